@@ -1,0 +1,5 @@
+#include <cstdio>
+int main() {
+    std::puts("Quillary: nothing to show yet");
+    return 0;
+}

@@ -1,0 +1,38 @@
+# quillary_engine_module(NAME PUBLIC_DEPS ... PRIVATE_DEPS ...)
+# One static library per engine module: sources from engine/src/NAME, public headers from
+# engine/include/engine/NAME. Modules build and test on their own, so one module's work in
+# progress never breaks another's build.
+function(quillary_engine_module name)
+  cmake_parse_arguments(M "" "" "PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/src/${name}/*.cpp)
+  if(NOT srcs)
+    # A module with headers only (or not written yet) still gives its target.
+    add_library(engine_${name} INTERFACE)
+    target_include_directories(engine_${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/include)
+    target_link_libraries(engine_${name} INTERFACE ${M_PUBLIC_DEPS})
+    return()
+  endif()
+  add_library(engine_${name} STATIC ${srcs})
+  target_include_directories(engine_${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
+                             PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  target_link_libraries(engine_${name} PUBLIC ${M_PUBLIC_DEPS} PRIVATE ${M_PRIVATE_DEPS})
+endfunction()
+
+# quillary_test(NAME DIR LIBS ...): one test binary for every *.cpp below tests/DIR.
+function(quillary_test name dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_compile_definitions(${name} PRIVATE
+    QUILLARY_TEST_CONTENT="${CMAKE_CURRENT_SOURCE_DIR}/content"
+    QUILLARY_SOURCE_CONTENT="${QUILLARY_CONTENT_DIR}"
+    QUILLARY_BUILD_CONTENT="${QUILLARY_BUILD_CONTENT_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy"
+                       ENVIRONMENT_MODIFICATION "SDL_VIDEODRIVER=set:dummy")
+endfunction()
