@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The test command: installs what is missing, builds and runs every test in the release preset,
+# then again with AddressSanitizer + UndefinedBehaviorSanitizer (the asan preset).
+# Exits non-zero on any failure; the last line sums it up.
+set -uo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root" || exit 1
+# shellcheck source=scripts/preset.sh
+source scripts/preset.sh
+
+jobs="$(nproc)"
+started=$SECONDS
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+# Sanitizer aborts must not leave core files behind.
+ulimit -c 0 2>/dev/null || true
+
+failures=()
+results=()
+
+finish() {
+  local took=$((SECONDS - started))
+  local detail
+  detail="$(IFS=,; echo "${results[*]:-nothing ran}")"
+  detail="${detail//,/, }"
+  if [ ${#failures[@]} -eq 0 ]; then
+    echo "test.sh: PASSED: $detail (${took}s)"
+    exit 0
+  fi
+  local failed
+  failed="$(IFS=,; echo "${failures[*]}")"
+  echo "test.sh: FAILED (${failed//,/, }): $detail (${took}s)"
+  exit 1
+}
+
+if ! bash scripts/install-deps.sh; then
+  failures+=("dependencies")
+  finish
+fi
+
+# run_preset NAME: configure, build, test. Returns 2 when the build itself failed.
+run_preset() {
+  local preset=$1
+  echo "== $preset: configure"
+  if ! configure_preset "$preset" "$work/$preset-configure.log"; then
+    failures+=("$preset configure")
+    results+=("$preset not configured")
+    return 2
+  fi
+  echo "== $preset: build"
+  if ! cmake --build "build/$preset" -j "$jobs"; then
+    failures+=("$preset build")
+    results+=("$preset did not build")
+    return 2
+  fi
+  echo "== $preset: test"
+  ctest --test-dir "build/$preset" --output-on-failure -j"$jobs" --no-tests=error --timeout 300 \
+    2>&1 | tee "$work/$preset-ctest.log"
+  local rc=${PIPESTATUS[0]}
+  local counts failed total
+  counts="$(sed -n 's/.*tests passed, \([0-9]*\) tests* failed out of \([0-9]*\).*/\1 \2/p' \
+    "$work/$preset-ctest.log" | tail -1)"
+  if [ -n "$counts" ]; then
+    read -r failed total <<<"$counts"
+    results+=("$preset $((total - failed))/$total tests")
+  else
+    results+=("$preset no test count")
+  fi
+  if [ "$rc" -ne 0 ]; then
+    failures+=("$preset tests")
+    return 1
+  fi
+  return 0
+}
+
+run_preset release
+if [ $? -ne 2 ]; then
+  # Test binaries run at build time too (test discovery), so the sanitizer settings apply to both.
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  run_preset asan
+else
+  results+=("asan skipped")
+fi
+finish
