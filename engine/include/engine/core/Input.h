@@ -1,0 +1,70 @@
+#pragma once
+// Pointer input. Screen coordinates are pixels with the origin at the bottom-left corner and
+// y up. The game window feeds it from SDL events, the headless runner from a script.
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    Vec2 position{0, 0};
+    TouchPhase phase = TouchPhase::Began;
+};
+
+class InputState {
+public:
+    // Queued from outside the frame; applied when the next frame begins.
+    void QueuePointer(const Vec2& screenPos, bool down);
+    void QueueMove(const Vec2& screenPos);
+    void BeginFrame();
+
+    bool held() const { return held_; }
+    bool pressedThisFrame() const { return pressed_; }
+    bool releasedThisFrame() const { return released_; }
+    Vec2 pointer() const { return pointer_; }
+
+    // Mobile builds see the pointer as one touch; desktop builds see no touches.
+    bool mobilePlatform = false;
+    int touchCount() const;
+    Touch touch(int i) const;
+
+private:
+    struct Pending {
+        Vec2 pos;
+        int kind;  // 0 move, 1 down, 2 up
+    };
+    std::vector<Pending> pending_;
+    bool held_ = false, pressed_ = false, released_ = false;
+    Vec2 pointer_{0, 0};
+    bool touchEndedThisFrame_ = false;
+};
+
+// Static view of the current engine's input, for game code.
+struct Input {
+    static bool GetMouseButton(int button);
+    static bool GetMouseButtonDown(int button);
+    static bool GetMouseButtonUp(int button);
+    static Vec3 mousePosition();
+    static int touchCount();
+    static Touch GetTouch(int index);
+    static bool isMobilePlatform();
+};
+
+// Static view of the current screen (window or headless surface) size in pixels.
+struct Screen {
+    static int width();
+    static int height();
+};
+
+// The engine's random range: integers with an exclusive upper bound, floats inclusive.
+struct Random {
+    static int Range(int minInclusive, int maxExclusive);
+    static float Range(float minInclusive, float maxInclusive);
+    static void Seed(unsigned seed);
+};
+
+}  // namespace engine

@@ -1,0 +1,22 @@
+#pragma once
+// JSON conversions shared by the loader, the dump and calls by name.
+#include <nlohmann/json.hpp>
+#include <unordered_map>
+
+#include "engine/core/Object.h"
+#include "engine/core/Reflect.h"
+
+namespace engine {
+
+// Vec2, Vec3 and Color from JSON; false when the value has the wrong shape.
+bool ReadJsonValue(FieldKind kind, void* value, const nlohmann::json& j);
+MethodArg JsonToArg(const nlohmann::json& j);
+nlohmann::json ArgToJson(const MethodArg& a);
+// Any reflected value as JSON, as the state dump shows it.
+nlohmann::json WriteJsonValue(const void* value, const TypeOps& ops);
+nlohmann::json RefToJson(Handle h);
+
+void RemapReferences(Object& copy, const std::unordered_map<uint32_t, Handle>& map,
+                     const std::unordered_map<uint32_t, uint32_t>& generations);
+
+}  // namespace engine

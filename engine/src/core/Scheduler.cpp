@@ -1,0 +1,234 @@
+// Routines, async tasks, delayed calls and calls by name.
+#include <algorithm>
+#include <cmath>
+
+#include "RoutineEntry.h"
+#include "engine/core/Engine.h"
+
+namespace engine {
+
+namespace {
+std::string OwnerLabel(const Component* c) {
+    if (!c) return "async task";
+    return c->TypeName() + " on '" + c->object().Path() + "'";
+}
+}  // namespace
+
+RoutineId Engine::StartRoutineFor(Component* owner, const std::string& name, Routine routine) {
+    if (!routine.Valid()) return 0;
+    if (owner && (!owner->object().activeInHierarchy() || owner->object().pendingDestroy())) {
+        Log::Error("routine '" + name + "' not started: " + OwnerLabel(owner) + " is inactive");
+        return 0;
+    }
+    auto entry = std::make_unique<RoutineEntry>();
+    RoutineEntry& e = *entry;
+    e.id = ++nextRoutineId_;
+    e.owner = owner ? owner->handle() : Handle{};
+    e.async = owner == nullptr;
+    e.name = name;
+    e.ownerLabel = OwnerLabel(owner);
+    e.root = routine.Release();
+    e.root.promise().entry = &e;
+    e.leaf = e.root;
+    e.frame = frame();
+    RoutineId id = e.id;
+    routines_.emplace(id, std::move(entry));
+
+    // A routine runs at once up to its first wait.
+    RoutineEntry* prev = currentEntry_;
+    currentEntry_ = &e;
+    e.running = true;
+    e.leaf.resume();
+    e.running = false;
+    currentEntry_ = prev;
+    if (e.root.done() || e.stopRequested) {
+        if (e.root.done() && e.root.promise().error) {
+            try {
+                std::rethrow_exception(e.root.promise().error);
+            } catch (const std::exception& ex) {
+                Log::Error("routine '" + e.name + "' of " + e.ownerLabel + ": " + ex.what());
+            } catch (...) {
+                Log::Error("routine '" + e.name + "' of " + e.ownerLabel + ": unknown error");
+            }
+        }
+        routines_.erase(id);
+    }
+    return id;
+}
+
+RoutineId Engine::StartAsync(Routine routine) { return StartRoutineFor(nullptr, "", std::move(routine)); }
+
+size_t Engine::PendingAsyncCount() const {
+    size_t n = 0;
+    for (auto& [id, e] : routines_)
+        if (e->async) ++n;
+    return n;
+}
+
+void Engine::StopRoutine(RoutineId id) {
+    auto it = routines_.find(id);
+    if (it == routines_.end()) return;
+    if (it->second->running)
+        it->second->stopRequested = true;  // it is on the call stack: end it when it yields
+    else
+        routines_.erase(it);
+}
+
+void Engine::StopRoutinesOf(Component* owner, const std::string* name) {
+    if (!owner) return;
+    std::vector<RoutineId> ids;
+    for (auto& [id, e] : routines_)
+        if (!e->async && e->owner == owner->handle() && (!name || e->name == *name)) ids.push_back(id);
+    for (auto id : ids) StopRoutine(id);
+}
+
+bool Engine::IsRoutineRunning(RoutineId id) const {
+    auto it = routines_.find(id);
+    return it != routines_.end() && !it->second->stopRequested;
+}
+
+void Engine::RunRoutines(bool async) {
+    auto due = [this](RoutineEntry& e) {
+        if (e.running || e.stopRequested || frame() <= e.frame) return false;
+        switch (e.wait) {
+            case WaitKind::NextFrame: return true;
+            case WaitKind::Seconds: return clock_.timeUs() >= e.dueUs;
+            case WaitKind::Realtime: return clock_.realUs() >= e.dueUs;
+            case WaitKind::Until: {
+                bool ok = false;
+                Component* owner = static_cast<Component*>(HandleTable::Resolve(e.owner));
+                Guard("wait condition", owner, [&] { ok = e.predicate && e.predicate(); });
+                return ok;
+            }
+            case WaitKind::None: return false;
+        }
+        return false;
+    };
+    // Take due entries one at a time by id: a routine may stop or start others while it runs.
+    std::vector<RoutineId> ids;
+    for (auto& [id, e] : routines_)
+        if (e->async == async) ids.push_back(id);
+    for (RoutineId id : ids) {
+        auto it = routines_.find(id);
+        if (it == routines_.end()) continue;
+        RoutineEntry& e = *it->second;
+        if (!async) {
+            auto* owner = static_cast<Component*>(HandleTable::Resolve(e.owner));
+            if (!owner || !owner->object().activeInHierarchy()) {
+                routines_.erase(it);
+                continue;
+            }
+        }
+        if (!due(e)) continue;
+        e.wait = WaitKind::None;
+        e.predicate = nullptr;
+        RoutineEntry* prev = currentEntry_;
+        currentEntry_ = &e;
+        e.running = true;
+        e.leaf.resume();
+        e.running = false;
+        currentEntry_ = prev;
+        if (e.root.done()) {
+            if (auto err = e.root.promise().error) {
+                try {
+                    std::rethrow_exception(err);
+                } catch (const std::exception& ex) {
+                    Log::Error("routine '" + e.name + "' of " + e.ownerLabel + ": " + ex.what());
+                } catch (...) {
+                    Log::Error("routine '" + e.name + "' of " + e.ownerLabel + ": unknown error");
+                }
+            }
+            routines_.erase(id);
+        } else if (e.stopRequested) {
+            routines_.erase(id);
+        }
+    }
+}
+
+// ---- delayed calls ----
+void Engine::ScheduleInvoke(Component* owner, const std::string& method, float seconds) {
+    if (!owner) return;
+    if (!owner->type() || !owner->type()->FindMethod(method)) {
+        Log::Error("delayed call: " + OwnerLabel(owner) + " has no operation '" + method + "'");
+        return;
+    }
+    int64_t due = clock_.timeUs() + std::llround(std::max(0.0f, seconds) * 1e6);
+    invokes_.push_back({++nextInvokeId_, owner->handle(), method, due, frame()});
+}
+
+void Engine::CancelInvokes(Component* owner, const std::string* method) {
+    if (!owner) return;
+    std::erase_if(invokes_, [&](const InvokeEntry& e) {
+        return e.owner == owner->handle() && (!method || e.method == *method);
+    });
+}
+
+bool Engine::IsInvoking(const Component* owner, const std::string& method) const {
+    for (auto& e : invokes_)
+        if (e.owner == owner->handle() && e.method == method) return true;
+    return false;
+}
+
+void Engine::RunInvokes() {
+    std::vector<InvokeEntry> due;
+    for (auto& e : invokes_)
+        if (frame() > e.frame && clock_.timeUs() >= e.dueUs) due.push_back(e);
+    if (due.empty()) return;
+    std::stable_sort(due.begin(), due.end(), [](auto& a, auto& b) { return a.dueUs < b.dueUs; });
+    for (auto& d : due) {
+        // Taken off the list before the call, so the call may schedule itself again.
+        auto it = std::find_if(invokes_.begin(), invokes_.end(), [&](auto& e) { return e.id == d.id; });
+        if (it == invokes_.end()) continue;  // cancelled by an earlier call this frame
+        invokes_.erase(it);
+        auto* c = static_cast<Component*>(HandleTable::Resolve(d.owner));
+        if (!c || c->object().pendingDestroy()) continue;
+        CallMethod(*c, d.method, MethodArg{});
+    }
+}
+
+// ---- by name ----
+bool Engine::CallMethod(Component& c, const std::string& method, const MethodArg& arg, std::string* error) {
+    const MethodInfo* m = c.type() ? c.type()->FindMethod(method) : nullptr;
+    if (!m) {
+        std::string msg = OwnerLabel(&c) + " has no operation '" + method + "'";
+        if (error)
+            *error = msg;
+        else
+            Log::Error(msg);
+        return false;
+    }
+    std::string what = "operation " + method;
+    Guard(what.c_str(), &c, [&] { m->invoke(c, arg); });
+    return true;
+}
+
+Component* Engine::ResolveMember(const std::string& spec, std::string& member, std::string& error) const {
+    size_t colon = spec.find(':');
+    if (colon == std::string::npos) {
+        error = "'" + spec + "' is not of the form ObjectPath:Type.member";
+        return nullptr;
+    }
+    std::string path = spec.substr(0, colon);
+    std::string rest = spec.substr(colon + 1);
+    size_t dot = rest.rfind('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == rest.size()) {
+        error = "'" + spec + "' is not of the form ObjectPath:Type.member";
+        return nullptr;
+    }
+    std::string type = rest.substr(0, dot);
+    member = rest.substr(dot + 1);
+    // Inactive objects are reachable too: a call or a set may be what activates them.
+    Object* target = nullptr;
+    ForEachLiveObject([&](Object& o) {
+        if (!target && o.Path() == path) target = &o;
+    });
+    if (!target) {
+        error = "no object at path '" + path + "'";
+        return nullptr;
+    }
+    Component* c = target->GetComponent(type);
+    if (!c) error = "object '" + path + "' has no component '" + type + "'";
+    return c;
+}
+
+}  // namespace engine
