@@ -1,0 +1,128 @@
+#pragma once
+// The audio device and its voices. The mixer only makes the sound: whether a source "is
+// playing" is decided on the engine clock (see SoundPlayer), never by the device thread.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+
+namespace engine {
+
+// Where the audio bookkeeping reads time: the engine clock, or a fake one in tests.
+class AudioClock {
+public:
+    virtual ~AudioClock() = default;
+    virtual int64_t NowUs() const = 0;  // game time, microseconds
+    virtual int64_t Frame() const = 0;  // frame number, for the record of started sounds
+};
+
+// A clock moved by hand (tests, tools).
+class ManualAudioClock : public AudioClock {
+public:
+    int64_t NowUs() const override { return nowUs; }
+    int64_t Frame() const override { return frame; }
+    void Advance(int64_t us) { nowUs += us; ++frame; }
+    int64_t nowUs = 0;
+    int64_t frame = 0;
+};
+
+// One sound start, as the headless dump lists it.
+struct SoundStart {
+    int64_t frame = 0;
+    std::string source;  // path of the source's object ("Canvas/Button"), "" when unknown
+    std::string clip;    // clip name
+    bool oneShot = false;
+    bool operator==(const SoundStart&) const = default;
+};
+
+// Identifies one started sound; 0 is "none".
+using VoiceId = uint64_t;
+
+struct AudioMixerOptions {
+    bool openDevice = true;  // false: decode only (if possible) and never make sound
+    int frequency = 44100;
+    int channels = 2;
+    int chunkSize = 1024;  // sample frames per device callback
+    int voices = 32;       // mixer channels to begin with; grows when all are busy
+};
+
+class AudioMixer {
+public:
+    // Opens the device. With no usable device it falls back to a silent one and logs one line;
+    // it never fails.
+    explicit AudioMixer(AudioMixerOptions options = {});
+    ~AudioMixer();
+    AudioMixer(const AudioMixer&) = delete;
+    AudioMixer& operator=(const AudioMixer&) = delete;
+
+    // A real device is making sound (false on the dummy driver or with no device).
+    bool audible() const { return audible_; }
+    // The mixer is open (possibly on the dummy driver) and decodes WAV and OGG.
+    bool open() const { return open_; }
+    // The SDL audio driver in use ("pulseaudio", "dummy"), "" when none.
+    const std::string& driver() const { return driver_; }
+
+    // Decodes a WAV or OGG file fully. nullptr and `error` (naming the file) when it cannot.
+    // Without an open mixer only WAV can be measured; such clips play silently.
+    std::shared_ptr<AudioClip> LoadClip(const std::string& path, const std::string& name,
+                                        std::string& error);
+    // The same from bytes in memory; `label` names them in errors.
+    std::shared_ptr<AudioClip> LoadClipFromMemory(const void* data, size_t size,
+                                                  const std::string& name,
+                                                  const std::string& label, std::string& error);
+
+    // Starts `clip` (kept alive by the caller while it plays) at `volume` 0..1. Returns a new
+    // id even when nothing is audible, so bookkeeping never depends on the device.
+    VoiceId StartVoice(const AudioClip& clip, float volume, bool loop);
+    void StopVoice(VoiceId voice);
+    void SetVoiceVolume(VoiceId voice, float volume);
+    void StopAllVoices();
+    // Voices the device is mixing now (for tests of the sound side only).
+    int ActiveVoiceCount() const;
+    // The level 0..128 the device mixes `voice` at (master switch included); -1 when the voice
+    // has no channel (silent mixer, stopped, or its channel was reused).
+    int VoiceLevel(VoiceId voice) const;
+
+    // The master switch: applies on top of every voice's volume.
+    void SetMasterVolume(float volume);
+    float masterVolume() const { return masterVolume_; }
+    void SetMasterMute(bool mute);
+    bool masterMute() const { return masterMute_; }
+
+    // Time source for playback state; not owned, must outlive its use (nullptr: time 0).
+    void SetClock(const AudioClock* clock) { clock_ = clock; }
+    int64_t NowUs() const { return clock_ ? clock_->NowUs() : 0; }
+    int64_t Frame() const { return clock_ ? clock_->Frame() : 0; }
+
+    // The record of started sounds, in start order, for the headless dump.
+    void RecordStart(SoundStart start) { started_.push_back(std::move(start)); }
+    const std::vector<SoundStart>& startedSounds() const { return started_; }
+    void ClearStartedSounds() { started_.clear(); }
+    // [{"frame":12,"source":"Canvas/Button","clip":"click","oneShot":true}, ...]
+    std::string StartedSoundsJson() const;
+
+private:
+    std::shared_ptr<AudioClip> Decode(void* rw, const std::string& name, const std::string& label,
+                                      std::string& error);
+    void ApplyVolume(int channel);
+    int ChannelOf(VoiceId voice) const;
+
+    AudioMixerOptions options_;
+    bool sdlInit_ = false;
+    bool open_ = false;
+    bool audible_ = false;
+    std::string driver_;
+    int deviceFrequency_ = 0;
+    int deviceBytesPerFrame_ = 0;
+    float masterVolume_ = 1;
+    bool masterMute_ = false;
+    VoiceId nextVoice_ = 0;
+    std::vector<VoiceId> channelVoice_;    // which voice last started on each mixer channel
+    std::vector<float> channelVolume_;     // that voice's own volume
+    const AudioClock* clock_ = nullptr;
+    std::vector<SoundStart> started_;
+};
+
+}  // namespace engine

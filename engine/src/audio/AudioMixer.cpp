@@ -1,0 +1,279 @@
+#include "engine/audio/AudioMixer.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+bool InitAudioSubsystem(std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) return true;
+    error = SDL_GetError();
+    return false;
+}
+
+bool OpenMixer(const AudioMixerOptions& o, std::string& error) {
+    if (Mix_OpenAudio(o.frequency, AUDIO_S16SYS, o.channels, o.chunkSize) == 0) return true;
+    error = Mix_GetError();
+    return false;
+}
+
+int ToMixVolume(float v) {
+    return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+void AppendJsonString(std::string& out, const std::string& s) {
+    out += '"';
+    for (unsigned char c : s) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\t': out += "\\t"; break;
+            case '\r': out += "\\r"; break;
+            default:
+                if (c < 0x20) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                    out += buf;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    out += '"';
+}
+
+}  // namespace
+
+AudioClip::~AudioClip() {
+    // Mix_FreeChunk halts any channel still playing it, so a clip can go while it sounds.
+    if (chunk_) Mix_FreeChunk(static_cast<Mix_Chunk*>(chunk_));
+}
+
+std::shared_ptr<AudioClip> AudioClip::MakeSilent(const std::string& name, double seconds) {
+    std::shared_ptr<AudioClip> clip(new AudioClip());
+    clip->name_ = name;
+    clip->lengthUs_ = std::llround(std::max(0.0, seconds) * 1e6);
+    return clip;
+}
+
+AudioMixer::AudioMixer(AudioMixerOptions options) : options_(options) {
+    std::string why;
+    if (options_.openDevice) {
+        if (InitAudioSubsystem(why)) {
+            sdlInit_ = true;
+            if (OpenMixer(options_, why)) {
+                open_ = true;
+            } else {
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+                sdlInit_ = false;
+            }
+        }
+    } else {
+        why = "no device asked for";
+    }
+    if (!open_) {
+        // The dummy driver still lets the mixer decode clips, so lengths stay exact.
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        std::string dummyWhy;
+        if (InitAudioSubsystem(dummyWhy)) {
+            sdlInit_ = true;
+            if (OpenMixer(options_, dummyWhy)) {
+                open_ = true;
+            } else {
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+                sdlInit_ = false;
+            }
+        }
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+        if (!open_) why += "; no silent decoder either: " + dummyWhy;
+    }
+    if (open_) {
+        const char* d = SDL_GetCurrentAudioDriver();
+        driver_ = d ? d : "";
+        int freq = 0, channels = 0;
+        Uint16 format = 0;
+        Mix_QuerySpec(&freq, &format, &channels);
+        deviceFrequency_ = freq;
+        deviceBytesPerFrame_ = channels * static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8);
+        // Channels are process-wide: never shrink them under another mixer's voices.
+        if (Mix_AllocateChannels(-1) < options_.voices) Mix_AllocateChannels(options_.voices);
+        channelVoice_.assign(static_cast<size_t>(Mix_AllocateChannels(-1)), 0);
+        channelVolume_.assign(channelVoice_.size(), 0);
+    }
+    audible_ = open_ && driver_ != "dummy" && driver_ != "disk";
+    if (audible_) {
+        Log::Info("Audio: playing on " + driver_ + " at " + std::to_string(deviceFrequency_) + " Hz");
+    } else if (open_) {
+        Log::Info("Audio: no output device (" + (why.empty() ? std::string("dummy driver") : why) +
+                  "); running silently");
+    } else {
+        Log::Warning("Audio: no output device (" + why + "); running silently");
+    }
+}
+
+AudioMixer::~AudioMixer() {
+    if (open_) {
+        Mix_HaltChannel(-1);
+        Mix_CloseAudio();
+    }
+    if (sdlInit_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+std::shared_ptr<AudioClip> AudioMixer::LoadClip(const std::string& path, const std::string& name,
+                                                std::string& error) {
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    if (!rw) {
+        error = path + ": cannot open audio file (" + SDL_GetError() + ")";
+        return nullptr;
+    }
+    auto clip = Decode(rw, name, path, error);
+    if (clip) clip->path_ = path;
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioMixer::LoadClipFromMemory(const void* data, size_t size,
+                                                          const std::string& name,
+                                                          const std::string& label,
+                                                          std::string& error) {
+    SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
+    if (!rw) {
+        error = label + ": " + SDL_GetError();
+        return nullptr;
+    }
+    return Decode(rw, name, label, error);
+}
+
+std::shared_ptr<AudioClip> AudioMixer::Decode(void* rwp, const std::string& name,
+                                              const std::string& label, std::string& error) {
+    auto* rw = static_cast<SDL_RWops*>(rwp);
+    std::shared_ptr<AudioClip> clip(new AudioClip());
+    clip->name_ = name;
+    if (open_) {
+        Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
+        if (!chunk) {
+            error = label + ": not a WAV or OGG sound the mixer can decode (" + Mix_GetError() + ")";
+            return nullptr;
+        }
+        clip->chunk_ = chunk;
+        clip->frequency_ = deviceFrequency_;
+        clip->frames_ = deviceBytesPerFrame_ > 0 ? chunk->alen / deviceBytesPerFrame_ : 0;
+    } else {
+        // No mixer at all: measure WAV files so playback timing still holds; no samples kept.
+        SDL_AudioSpec spec;
+        Uint8* buf = nullptr;
+        Uint32 len = 0;
+        if (!SDL_LoadWAV_RW(rw, 1, &spec, &buf, &len)) {
+            error = label + ": cannot be measured without an audio mixer (" + SDL_GetError() + ")";
+            return nullptr;
+        }
+        const int bytesPerFrame = spec.channels * static_cast<int>(SDL_AUDIO_BITSIZE(spec.format) / 8);
+        clip->frequency_ = spec.freq;
+        clip->frames_ = bytesPerFrame > 0 ? len / bytesPerFrame : 0;
+        SDL_FreeWAV(buf);
+    }
+    if (clip->frequency_ > 0)
+        clip->lengthUs_ = (clip->frames_ * 1000000 + clip->frequency_ / 2) / clip->frequency_;
+    return clip;
+}
+
+int AudioMixer::ChannelOf(VoiceId voice) const {
+    if (voice == 0) return -1;
+    for (size_t i = 0; i < channelVoice_.size(); ++i)
+        if (channelVoice_[i] == voice) return static_cast<int>(i);
+    return -1;
+}
+
+void AudioMixer::ApplyVolume(int channel) {
+    const float v = masterMute_ ? 0.0f : channelVolume_[static_cast<size_t>(channel)] * masterVolume_;
+    Mix_Volume(channel, ToMixVolume(v));
+}
+
+VoiceId AudioMixer::StartVoice(const AudioClip& clip, float volume, bool loop) {
+    const VoiceId id = ++nextVoice_;
+    if (!open_ || !clip.chunk_) return id;
+    auto* chunk = static_cast<Mix_Chunk*>(clip.chunk_);
+    int channel = -1;
+    for (int attempt = 0; attempt < 2 && channel < 0; ++attempt) {
+        channel = Mix_GroupAvailable(-1);
+        if (channel < 0) {
+            const int now = Mix_AllocateChannels(-1);
+            Mix_AllocateChannels(now * 2);
+            channelVoice_.resize(static_cast<size_t>(now) * 2, 0);
+            channelVolume_.resize(channelVoice_.size(), 0);
+        }
+    }
+    if (channel < 0) return id;
+    channelVoice_[static_cast<size_t>(channel)] = id;
+    channelVolume_[static_cast<size_t>(channel)] = volume;
+    ApplyVolume(channel);  // before the first sample is mixed
+    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
+        Log::Warning("Audio: cannot play \"" + clip.name() + "\": " + Mix_GetError());
+        channelVoice_[static_cast<size_t>(channel)] = 0;
+    }
+    return id;
+}
+
+void AudioMixer::StopVoice(VoiceId voice) {
+    const int channel = ChannelOf(voice);
+    if (channel < 0) return;
+    Mix_HaltChannel(channel);
+    channelVoice_[static_cast<size_t>(channel)] = 0;
+}
+
+void AudioMixer::SetVoiceVolume(VoiceId voice, float volume) {
+    const int channel = ChannelOf(voice);
+    if (channel < 0) return;
+    channelVolume_[static_cast<size_t>(channel)] = volume;
+    ApplyVolume(channel);
+}
+
+void AudioMixer::StopAllVoices() {
+    if (open_) Mix_HaltChannel(-1);
+    std::fill(channelVoice_.begin(), channelVoice_.end(), 0);
+}
+
+int AudioMixer::VoiceLevel(VoiceId voice) const {
+    const int channel = ChannelOf(voice);
+    return channel < 0 ? -1 : Mix_Volume(channel, -1);
+}
+
+int AudioMixer::ActiveVoiceCount() const { return open_ ? Mix_Playing(-1) : 0; }
+
+void AudioMixer::SetMasterVolume(float volume) {
+    masterVolume_ = std::clamp(volume, 0.0f, 1.0f);
+    for (size_t i = 0; i < channelVoice_.size(); ++i)
+        if (channelVoice_[i]) ApplyVolume(static_cast<int>(i));
+}
+
+void AudioMixer::SetMasterMute(bool mute) {
+    masterMute_ = mute;
+    for (size_t i = 0; i < channelVoice_.size(); ++i)
+        if (channelVoice_[i]) ApplyVolume(static_cast<int>(i));
+}
+
+std::string AudioMixer::StartedSoundsJson() const {
+    std::string out = "[";
+    for (size_t i = 0; i < started_.size(); ++i) {
+        const auto& s = started_[i];
+        if (i) out += ',';
+        out += "{\"frame\":" + std::to_string(s.frame) + ",\"source\":";
+        AppendJsonString(out, s.source);
+        out += ",\"clip\":";
+        AppendJsonString(out, s.clip);
+        out += ",\"oneShot\":";
+        out += s.oneShot ? "true" : "false";
+        out += '}';
+    }
+    out += ']';
+    return out;
+}
+
+}  // namespace engine

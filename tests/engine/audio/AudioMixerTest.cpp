@@ -1,0 +1,105 @@
+// Decoding, the device fallback, voices and the master switch. Tests run with
+// SDL_AUDIODRIVER=dummy, so the mixer opens silently and still decodes.
+#include <gtest/gtest.h>
+
+#include "engine/audio/SoundPlayer.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+const std::string kSounds = std::string(QUILLARY_TEST_CONTENT) + "/sounds/";
+
+size_t AudioLogLines() {
+    size_t n = 0;
+    for (const auto& e : Log::Entries())
+        if (e.message.rfind("Audio:", 0) == 0) ++n;
+    return n;
+}
+
+TEST(AudioMixer, WithoutADeviceRunsSilentlyWithOneLogLine) {
+    Log::Clear();
+    AudioMixer mixer(AudioMixerOptions{.openDevice = false});
+    EXPECT_FALSE(mixer.audible());
+    EXPECT_TRUE(mixer.open());  // the dummy driver still decodes
+    EXPECT_EQ(AudioLogLines(), 1u);
+    EXPECT_TRUE(Log::Contains("running silently"));
+    EXPECT_EQ(Log::CountAtLeast(LogLevel::Error), 0u);
+}
+
+TEST(AudioMixer, DecodesWavAndOggWithLengthsFromTheSamples) {
+    AudioMixer mixer;
+    std::string error;
+    auto wav = mixer.LoadClip(kSounds + "tone_half.wav", "tone_half", error);
+    ASSERT_TRUE(wav) << error;
+    EXPECT_EQ(wav->name(), "tone_half");
+    EXPECT_EQ(wav->lengthUs(), 500000);
+    EXPECT_TRUE(wav->hasSamples());
+
+    auto ogg = mixer.LoadClip(kSounds + "tone_quarter.ogg", "tone_quarter", error);
+    ASSERT_TRUE(ogg) << error;
+    EXPECT_NEAR(ogg->length(), 0.25, 0.001);
+}
+
+TEST(AudioMixer, BadFilesGiveErrorsNamingTheFile) {
+    AudioMixer mixer;
+    for (const char* file : {"missing.wav", "broken.wav"}) {
+        std::string error;
+        EXPECT_FALSE(mixer.LoadClip(kSounds + file, "x", error));
+        EXPECT_NE(error.find(file), std::string::npos) << error;
+    }
+    std::string error;
+    const char junk[] = "not a sound at all";
+    EXPECT_FALSE(mixer.LoadClipFromMemory(junk, sizeof junk, "x", "memory:junk", error));
+    EXPECT_NE(error.find("memory:junk"), std::string::npos);
+}
+
+TEST(AudioMixer, VoicesFollowVolumeAndTheMasterSwitch) {
+    AudioMixer mixer;
+    ManualAudioClock clock;
+    mixer.SetClock(&clock);
+    std::string error;
+    auto clip = mixer.LoadClip(kSounds + "tone_half.wav", "tone_half", error);
+    ASSERT_TRUE(clip) << error;
+
+    SoundPlayer p(&mixer);
+    p.Play(clip, true, 0.5f);
+    const VoiceId voice = p.main().voice;
+    EXPECT_EQ(mixer.VoiceLevel(voice), 64);
+    p.Update(1.0f);
+    EXPECT_EQ(mixer.VoiceLevel(voice), 128);
+    mixer.SetMasterMute(true);
+    EXPECT_EQ(mixer.VoiceLevel(voice), 0);
+    mixer.SetMasterMute(false);
+    mixer.SetMasterVolume(0.25f);
+    EXPECT_EQ(mixer.VoiceLevel(voice), 32);
+
+    p.Stop();
+    EXPECT_EQ(mixer.VoiceLevel(voice), -1);
+}
+
+TEST(AudioMixer, ManyOverlappingVoicesGrowTheChannels) {
+    AudioMixer mixer(AudioMixerOptions{.voices = 2});
+    std::string error;
+    auto clip = mixer.LoadClip(kSounds + "tone_half.wav", "tone_half", error);
+    ASSERT_TRUE(clip) << error;
+    std::vector<VoiceId> voices;
+    for (int i = 0; i < 5; ++i) voices.push_back(mixer.StartVoice(*clip, 1, true));
+    for (VoiceId v : voices) EXPECT_GE(mixer.VoiceLevel(v), 0);
+    mixer.StopAllVoices();
+    for (VoiceId v : voices) EXPECT_EQ(mixer.VoiceLevel(v), -1);
+}
+
+TEST(AudioMixer, StartedSoundsAsJson) {
+    AudioMixer mixer(AudioMixerOptions{.openDevice = false});
+    mixer.RecordStart({3, "Canvas/Button", "click", true});
+    mixer.RecordStart({7, "Odd \"name\"\\", "wrong", false});
+    EXPECT_EQ(mixer.StartedSoundsJson(),
+              R"([{"frame":3,"source":"Canvas/Button","clip":"click","oneShot":true},)"
+              R"({"frame":7,"source":"Odd \"name\"\\","clip":"wrong","oneShot":false}])");
+    mixer.ClearStartedSounds();
+    EXPECT_EQ(mixer.StartedSoundsJson(), "[]");
+}
+
+}  // namespace
+}  // namespace engine
