@@ -15,6 +15,7 @@ namespace engine {
 using json = nlohmann::json;
 
 struct Engine::Loader {
+    Loader(Engine& e, std::string f, Scene* s) : engine(e), file(std::move(f)), scene(s) {}
     Engine& engine;
     std::string file;         // for messages
     Scene* scene = nullptr;   // absolute paths resolve in this scene (and live scenes)

@@ -1,6 +1,8 @@
 #pragma once
 // Pointer input. Screen coordinates are pixels with the origin at the bottom-left corner and
 // y up. The game window feeds it from SDL events, the headless runner from a script.
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -67,4 +69,15 @@ struct Random {
     static void Seed(unsigned seed);
 };
 
+}  // namespace engine
+
+namespace engine {
+// Set by the render module: how a world point maps to the screen (scripted input in world units).
+struct PointerMapping {
+    std::function<Vec2(const Vec3&)> worldToScreen;
+};
+// Set by the render module: saves a PNG of the current scene; false (and a log line) on failure.
+struct ScreenshotService {
+    std::function<bool(const std::string& path)> save;
+};
 }  // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+// What the game window and the headless runner share: module set-up, content folders, options.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "runtime/InputScript.h"
+
+namespace app {
+
+struct RunOptions {
+    bool headless = false;
+    std::string scene = "Main";
+    int frames = 1;
+    double dt = 1.0 / 60.0;
+    int width = 1280, height = 720;
+    std::string inputFile;
+    std::string dumpFile;
+    std::string prefsFile;  // empty: the per-user default
+    std::vector<std::string> prefs;  // KEY=VALUE
+    std::string logFile;
+    std::string screenshotFile;
+    std::vector<ScriptStep> steps;   // from --call and --set
+    bool failOnError = false;
+    bool mobile = false;
+    std::vector<std::string> contentRoots;  // empty: DefaultContentRoots()
+};
+
+// Content folders in search order: $QUILLARY_CONTENT (colon separated) if set, else the
+// built content then the authored content of this source tree.
+std::vector<std::string> DefaultContentRoots();
+
+// Registers every engine module and the game's components, and opens the preferences.
+void SetUpEngine(engine::Engine& engine, const RunOptions& options);
+
+// Parses the command line; returns -1 to go on, or an exit code (0 for --help, 2 for errors).
+int ParseCommandLine(int argc, char** argv, RunOptions& options);
+
+// Runs the scene with a virtual clock and scripted input; the exit code.
+// `extraSetUp` lets tests register their own components before the scene loads.
+int RunHeadless(const RunOptions& options,
+                const std::function<void(engine::Engine&)>& extraSetUp = {});
+// Opens the game window; the exit code.
+int RunWindowed(const RunOptions& options);
+
+}  // namespace app
