@@ -1,0 +1,96 @@
+#pragma once
+// Where a DrawList ends up: a window (SDL accelerated renderer) or an offscreen surface (SDL
+// software renderer, for headless runs, tests and benchmarks). Both take engine pixels with the
+// origin at the bottom-left and convert at the SDL boundary.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class DrawList;
+class SdlBackend;
+
+class RenderTarget {
+public:
+    virtual ~RenderTarget();
+    RenderTarget(const RenderTarget&) = delete;
+    RenderTarget& operator=(const RenderTarget&) = delete;
+
+    // Size of the drawing surface in pixels (for a high-DPI window: drawable pixels).
+    int width() const;
+    int height() const;
+
+    void Clear(Color color);
+    // Replays the list. Textures it names must still be alive.
+    void Submit(const DrawList& list);
+    // Shows the frame (window) or finishes pending drawing (offscreen).
+    virtual void Present();
+
+    // What has been drawn, RGBA8, rows from the top of the image down. False on a backend error.
+    bool ReadPixels(std::vector<uint8_t>& rgbaTopDown);
+    // One pixel, x from the left and y from the bottom (engine convention); for probes.
+    Color ReadPixel(int x, int y);
+    // Writes what has been drawn as a PNG. False and `error` naming the path on failure.
+    bool SavePng(const std::string& path, std::string* error = nullptr);
+
+    // Number of GPU texture copies this target holds (drops when textures die).
+    size_t cachedTextureCount() const;
+
+protected:
+    explicit RenderTarget(std::unique_ptr<SdlBackend> backend);
+    std::unique_ptr<SdlBackend> backend_;
+};
+
+// Offscreen RGBA32 surface drawn by SDL's software renderer: bit-identical run to run.
+class OffscreenTarget final : public RenderTarget {
+public:
+    // nullptr and `error` when SDL cannot make the surface or renderer.
+    static std::unique_ptr<OffscreenTarget> Create(int width, int height, std::string& error);
+    ~OffscreenTarget() override;
+
+private:
+    using RenderTarget::RenderTarget;
+};
+
+struct WindowOptions {
+    std::string title = "Quillary";
+    int width = 1280, height = 720;  // window size in screen points
+    bool vsync = false;
+    bool resizable = true;
+    bool highDpi = true;
+    bool fullscreen = false;  // desktop fullscreen
+    bool software = false;    // force SDL's software renderer
+};
+
+// A real window. Its SDL event loop belongs to the app; this class only draws.
+class WindowTarget final : public RenderTarget {
+public:
+    // Initialises SDL video if needed. nullptr and `error` on failure; falls back to the
+    // software renderer when no accelerated one can be made.
+    static std::unique_ptr<WindowTarget> Create(const WindowOptions& options, std::string& error);
+    ~WindowTarget() override;
+
+    void Present() override;
+    bool fullscreen() const;
+    void SetFullscreen(bool on);
+    void ToggleFullscreen() { SetFullscreen(!fullscreen()); }
+    void SetTitle(const std::string& title);
+    // Drawable pixels per window point (2 on a typical high-DPI screen).
+    float pixelScale() const;
+    // A window event position (points, origin top-left) in engine screen pixels.
+    Vec2 WindowToScreen(float windowX, float windowY) const;
+    // SDL's id of the window, to match events in the app's loop.
+    uint32_t windowId() const;
+    // The renderer in use ("opengl", "software"...).
+    std::string rendererName() const;
+
+private:
+    WindowTarget(std::unique_ptr<SdlBackend> backend, void* window);
+    void* window_ = nullptr;  // SDL_Window, owned
+};
+
+}  // namespace engine

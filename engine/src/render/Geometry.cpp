@@ -1,0 +1,322 @@
+#include "engine/render/Geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/Sprite.h"
+
+namespace engine {
+
+namespace {
+constexpr float kTwoPi = 2.0f * kPi;
+
+void PushVertex(Mesh& out, Vec2 pos, Color c, Vec2 uv) { out.vertices.push_back({pos, c, uv}); }
+
+float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+float Length(Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+Vec2 Perp(Vec2 v) { return {-v.y, v.x}; }  // 90 degrees counter-clockwise
+
+// Where a ray from p (inside the unit square) leaves the square.
+Vec2 ExitPoint(Vec2 p, Vec2 d) {
+    constexpr float eps = 1e-6f;
+    float t = 1e30f;
+    if (d.x > eps) t = std::min(t, (1 - p.x) / d.x);
+    if (d.x < -eps) t = std::min(t, -p.x / d.x);
+    if (d.y > eps) t = std::min(t, (1 - p.y) / d.y);
+    if (d.y < -eps) t = std::min(t, -p.y / d.y);
+    Vec2 q = p + d * t;
+    return {std::clamp(q.x, 0.0f, 1.0f), std::clamp(q.y, 0.0f, 1.0f)};
+}
+
+struct RadialSetup {
+    Vec2 pivot;
+    float start;  // radians, counter-clockwise from +x
+    float sweep;  // radians for a full fill
+};
+
+RadialSetup Radial(FillMethod m, int origin, bool clockwise) {
+    origin &= 3;
+    if (m == FillMethod::Radial360) {
+        static const float starts[4] = {-0.5f * kPi, 0.0f, 0.5f * kPi, kPi};  // bottom, right, top, left
+        return {{0.5f, 0.5f}, starts[origin], kTwoPi};
+    }
+    // Radial90 and Radial180 cover the same angular range per origin, [lo, lo + sweep]; a
+    // clockwise fill starts at its far end.
+    static const float lows[4] = {0.0f, -0.5f * kPi, kPi, 0.5f * kPi};
+    static const Vec2 corners[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    static const Vec2 edges[4] = {{0.5f, 0}, {0, 0.5f}, {0.5f, 1}, {1, 0.5f}};
+    bool quarter = m == FillMethod::Radial90;
+    float sweep = quarter ? 0.5f * kPi : kPi;
+    float lo = lows[origin];
+    return {quarter ? corners[origin] : edges[origin], clockwise ? lo + sweep : lo, sweep};
+}
+}  // namespace
+
+void BuildQuad(const Rect& r, const Rect& uv, Color c, Mesh& out) {
+    uint32_t b = out.nextIndex();
+    PushVertex(out, {r.xMin(), r.yMin()}, c, {uv.xMin(), uv.yMin()});
+    PushVertex(out, {r.xMax(), r.yMin()}, c, {uv.xMax(), uv.yMin()});
+    PushVertex(out, {r.xMax(), r.yMax()}, c, {uv.xMax(), uv.yMax()});
+    PushVertex(out, {r.xMin(), r.yMax()}, c, {uv.xMin(), uv.yMax()});
+    out.AddQuad(b, b + 1, b + 2, b + 3);
+}
+
+void BuildSpriteQuad(const Sprite& sprite, Color color, bool flipX, bool flipY, Mesh& out) {
+    Rect r = sprite.bounds();
+    Rect uv = sprite.uvRect();
+    // Mirroring about the pivot is the same as mirroring the bounds and swapping the uv ends.
+    if (flipX) {
+        r.x = -r.xMax();
+        uv = {uv.xMax(), uv.y, -uv.width, uv.height};
+    }
+    if (flipY) {
+        r.y = -r.yMax();
+        uv = {uv.x, uv.yMax(), uv.width, -uv.height};
+    }
+    BuildQuad(r, uv, color, out);
+}
+
+std::vector<Vec2> FilledPolygon(const FillSettings& fill) {
+    float amount = Clamp01(fill.amount);
+    if (!(amount > 0)) return {};
+    if (fill.method == FillMethod::Horizontal || fill.method == FillMethod::Vertical) {
+        bool fromFar = (fill.origin & 1) == 1;
+        float lo = fromFar ? 1 - amount : 0, hi = fromFar ? 1 : amount;
+        if (fill.method == FillMethod::Horizontal) return {{lo, 0}, {hi, 0}, {hi, 1}, {lo, 1}};
+        return {{0, lo}, {1, lo}, {1, hi}, {0, hi}};
+    }
+    if (amount >= 1) return {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+
+    RadialSetup s = Radial(fill.method, fill.origin, fill.clockwise);
+    float dir = fill.clockwise ? -1.0f : 1.0f;
+    float sweep = s.sweep * amount;
+    constexpr float eps = 1e-5f;
+
+    // The square is star-shaped from the pivot, so the wedge is a fan: pivot, the start ray's
+    // exit, the corners strictly inside the wedge in sweep order, the end ray's exit.
+    struct Corner {
+        float rel;
+        Vec2 p;
+    };
+    Corner inside[4];
+    int n = 0;
+    static const Vec2 corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (Vec2 c : corners) {
+        Vec2 d = c - s.pivot;
+        if (Length(d) < eps) continue;
+        float rel = (std::atan2(d.y, d.x) - s.start) * dir;
+        rel = std::fmod(rel, kTwoPi);
+        if (rel < 0) rel += kTwoPi;
+        if (rel > kTwoPi - eps) rel = 0;
+        if (rel > eps && rel < sweep - eps) inside[n++] = {rel, c};
+    }
+    for (int i = 1; i < n; ++i)  // at most three corners: insertion sort
+        for (int j = i; j > 0 && inside[j].rel < inside[j - 1].rel; --j) std::swap(inside[j], inside[j - 1]);
+
+    std::vector<Vec2> poly;
+    poly.reserve(n + 3);
+    poly.push_back(s.pivot);
+    poly.push_back(ExitPoint(s.pivot, {std::cos(s.start), std::sin(s.start)}));
+    for (int i = 0; i < n; ++i) poly.push_back(inside[i].p);
+    float end = s.start + dir * sweep;
+    poly.push_back(ExitPoint(s.pivot, {std::cos(end), std::sin(end)}));
+    return poly;
+}
+
+void BuildFilledQuad(const Rect& rect, const Rect& uv, Color color, const FillSettings& fill, Mesh& out) {
+    float amount = Clamp01(fill.amount);
+    if (!(amount > 0)) return;
+    if (amount >= 1) {
+        BuildQuad(rect, uv, color, out);
+        return;
+    }
+    std::vector<Vec2> poly = FilledPolygon(fill);
+    if (poly.size() < 3) return;
+    uint32_t b = out.nextIndex();
+    for (Vec2 n : poly) PushVertex(out, rect.PointAt(n), color, uv.PointAt(n));
+    if (poly.size() == 4 && (fill.method == FillMethod::Horizontal || fill.method == FillMethod::Vertical))
+        out.AddQuad(b, b + 1, b + 2, b + 3);  // the fast-blit order for the software renderer
+    else
+        out.AddFan(b, static_cast<uint32_t>(poly.size()));
+}
+
+// ---- strokes ----
+
+namespace {
+// A fan around `center` from angle a0 turning by `turn` (signed radians).
+void Arc(Mesh& out, Vec2 center, float radius, float a0, float turn, Color c, int arcSegments) {
+    int steps = std::max(1, static_cast<int>(std::ceil(std::fabs(turn) / kPi * arcSegments)));
+    uint32_t b = out.nextIndex();
+    PushVertex(out, center, c, {0.5f, 0.5f});
+    for (int i = 0; i <= steps; ++i) {
+        float a = a0 + turn * static_cast<float>(i) / static_cast<float>(steps);
+        PushVertex(out, center + Vec2(std::cos(a), std::sin(a)) * radius, c, {0.5f, 0.5f});
+    }
+    out.AddFan(b, static_cast<uint32_t>(steps + 2));
+}
+}  // namespace
+
+void BuildLineStrip(std::span<const Vec2> points, float width, const Gradient& gradient, Mesh& out,
+                    int arcSegments) {
+    if (points.empty() || !(width > 0)) return;
+    arcSegments = std::max(arcSegments, 1);
+    const float h = width * 0.5f;
+
+    // Drop repeated points (they have no direction), keeping the distance along the stroke.
+    std::vector<Vec2> pts;
+    std::vector<float> along;
+    pts.reserve(points.size());
+    along.reserve(points.size());
+    float total = 0;
+    for (Vec2 p : points) {
+        if (!pts.empty()) {
+            float d = Length(p - pts.back());
+            if (d <= 1e-6f * std::max(1.0f, width)) continue;
+            total += d;
+        }
+        pts.push_back(p);
+        along.push_back(total);
+    }
+    if (pts.size() == 1) {
+        Arc(out, pts[0], h, 0, kTwoPi, gradient.Evaluate(0), 2 * arcSegments);
+        return;
+    }
+
+    // Split spans where the gradient has a key, so every key's colour shows where it belongs.
+    std::vector<float> keys;
+    for (auto& k : gradient.colorKeys)
+        if (k.time > 0 && k.time < 1) keys.push_back(k.time);
+    for (auto& k : gradient.alphaKeys)
+        if (k.time > 0 && k.time < 1) keys.push_back(k.time);
+    std::sort(keys.begin(), keys.end());
+    if (!keys.empty()) {
+        std::vector<Vec2> split{pts[0]};
+        std::vector<float> splitAlong{0};
+        size_t k = 0;
+        for (size_t i = 1; i < pts.size(); ++i) {
+            float t0 = along[i - 1] / total, t1 = along[i] / total;
+            for (; k < keys.size() && keys[k] < t1; ++k) {
+                if (keys[k] <= t0) continue;
+                float f = (keys[k] - t0) / (t1 - t0);
+                split.push_back(pts[i - 1] + (pts[i] - pts[i - 1]) * f);
+                splitAlong.push_back(keys[k] * total);
+            }
+            split.push_back(pts[i]);
+            splitAlong.push_back(along[i]);
+        }
+        pts.swap(split);
+        along.swap(splitAlong);
+    }
+
+    const size_t n = pts.size();
+    auto colorAt = [&](size_t i) { return gradient.Evaluate(along[i] / total); };
+    auto dirOf = [&](size_t seg) {
+        Vec2 d = pts[seg + 1] - pts[seg];
+        return d / Length(d);
+    };
+
+    // One quad per span; the joins fill the outer wedge with an arc (the inner side overlaps).
+    for (size_t i = 0; i + 1 < n; ++i) {
+        Vec2 d = dirOf(i), nrm = Perp(d) * h;
+        Color c0 = colorAt(i), c1 = colorAt(i + 1);
+        uint32_t b = out.nextIndex();
+        PushVertex(out, pts[i] - nrm, c0, {0, 0});
+        PushVertex(out, pts[i + 1] - nrm, c1, {1, 0});
+        PushVertex(out, pts[i + 1] + nrm, c1, {1, 1});
+        PushVertex(out, pts[i] + nrm, c0, {0, 1});
+        out.AddQuad(b, b + 1, b + 2, b + 3);
+    }
+    for (size_t i = 1; i + 1 < n; ++i) {
+        Vec2 d0 = dirOf(i - 1), d1 = dirOf(i);
+        float turn = std::atan2(Cross(d0, d1), d0.x * d1.x + d0.y * d1.y);
+        if (std::fabs(turn) < 1e-3f) continue;
+        // Turning left (counter-clockwise) opens a gap on the right, and the other way round.
+        Vec2 outer = turn > 0 ? -Perp(d0) : Perp(d0);
+        Arc(out, pts[i], h, std::atan2(outer.y, outer.x), turn, colorAt(i), arcSegments);
+    }
+    Vec2 ds = dirOf(0), de = dirOf(n - 2);
+    Vec2 ls = Perp(ds), le = Perp(de);
+    Arc(out, pts[0], h, std::atan2(ls.y, ls.x), kPi, colorAt(0), arcSegments);            // left, back, right
+    Arc(out, pts[n - 1], h, std::atan2(-le.y, -le.x), kPi, colorAt(n - 1), arcSegments);  // right, ahead, left
+}
+
+// ---- splines ----
+
+namespace {
+Vec2 CentripetalPoint(Vec2 p0, Vec2 p1, Vec2 p2, Vec2 p3, float u) {
+    // Barry-Goldman pyramid with knot spacing |d|^0.5; tiny spans are widened to stay finite.
+    auto knot = [](Vec2 a, Vec2 b) { return std::max(std::sqrt(Length(b - a)), 1e-4f); };
+    float t0 = 0, t1 = t0 + knot(p0, p1), t2 = t1 + knot(p1, p2), t3 = t2 + knot(p2, p3);
+    float t = t1 + (t2 - t1) * u;
+    Vec2 a1 = p0 * ((t1 - t) / (t1 - t0)) + p1 * ((t - t0) / (t1 - t0));
+    Vec2 a2 = p1 * ((t2 - t) / (t2 - t1)) + p2 * ((t - t1) / (t2 - t1));
+    Vec2 a3 = p2 * ((t3 - t) / (t3 - t2)) + p3 * ((t - t2) / (t3 - t2));
+    Vec2 b1 = a1 * ((t2 - t) / (t2 - t0)) + a2 * ((t - t0) / (t2 - t0));
+    Vec2 b2 = a2 * ((t3 - t) / (t3 - t1)) + a3 * ((t - t1) / (t3 - t1));
+    return b1 * ((t2 - t) / (t2 - t1)) + b2 * ((t - t1) / (t2 - t1));
+}
+}  // namespace
+
+void SampleCatmullRom(std::span<const Vec2> c, int samplesPerSegment, std::vector<Vec2>& out, bool closed) {
+    out.clear();
+    const size_t n = c.size();
+    if (n < 2) {
+        out.assign(c.begin(), c.end());
+        return;
+    }
+    samplesPerSegment = std::max(samplesPerSegment, 1);
+    auto at = [&](long i) -> Vec2 {
+        if (closed) return c[static_cast<size_t>(((i % long(n)) + long(n)) % long(n))];
+        // Open ends: mirror the neighbour so the curve leaves the end point straight.
+        if (i < 0) return c[0] * 2.0f - c[1];
+        if (i >= long(n)) return c[n - 1] * 2.0f - c[n - 2];
+        return c[static_cast<size_t>(i)];
+    };
+    long segments = closed ? long(n) : long(n) - 1;
+    for (long s = 0; s < segments; ++s) {
+        Vec2 p0 = at(s - 1), p1 = at(s), p2 = at(s + 1), p3 = at(s + 2);
+        for (int k = 0; k < samplesPerSegment; ++k) {
+            float u = static_cast<float>(k) / static_cast<float>(samplesPerSegment);
+            out.push_back(k == 0 ? p1 : CentripetalPoint(p0, p1, p2, p3, u));
+        }
+    }
+    out.push_back(closed ? c[0] : c[n - 1]);
+}
+
+void BuildSplineStrip(std::span<const Vec2> control, float width, Color color, Mesh& out, int samplesPerSegment,
+                      bool closed) {
+    if (control.size() < 2 || !(width > 0)) return;
+    std::vector<Vec2> raw, pts;
+    SampleCatmullRom(control, samplesPerSegment, raw, closed);
+    for (Vec2 p : raw)
+        if (pts.empty() || Length(p - pts.back()) > 1e-6f) pts.push_back(p);
+    if (pts.size() < 2) return;
+    const size_t n = pts.size();
+    std::vector<float> along(n, 0);
+    for (size_t i = 1; i < n; ++i) along[i] = along[i - 1] + Length(pts[i] - pts[i - 1]);
+    const float total = along[n - 1];
+    const float h = width * 0.5f;
+    uint32_t b = out.nextIndex();
+    for (size_t i = 0; i < n; ++i) {
+        Vec2 dPrev = i > 0 ? pts[i] - pts[i - 1] : pts[1] - pts[0];
+        Vec2 dNext = i + 1 < n ? pts[i + 1] - pts[i] : pts[n - 1] - pts[n - 2];
+        dPrev /= Length(dPrev);
+        dNext /= Length(dNext);
+        Vec2 tangent = dPrev + dNext;
+        float tl = Length(tangent);
+        tangent = tl > 1e-6f ? tangent / tl : dNext;
+        Vec2 nrm = Perp(tangent);
+        // Mitre so the band keeps its width through a bend, capped for hairpins.
+        float cosHalf = std::max(nrm.x * Perp(dNext).x + nrm.y * Perp(dNext).y, 0.5f);
+        Vec2 off = nrm * (h / cosHalf);
+        float u = total > 0 ? along[i] / total : 0;
+        PushVertex(out, pts[i] + off, color, {u, 1});
+        PushVertex(out, pts[i] - off, color, {u, 0});
+    }
+    for (uint32_t i = 0; i + 1 < n; ++i) {
+        uint32_t l0 = b + 2 * i, r0 = l0 + 1, l1 = l0 + 2, r1 = l0 + 3;
+        out.AddQuad(r0, r1, l1, l0);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,153 @@
+#include "engine/render/RenderTarget.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+
+#include "SdlBackend.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+RenderTarget::RenderTarget(std::unique_ptr<SdlBackend> backend) : backend_(std::move(backend)) {}
+RenderTarget::~RenderTarget() = default;
+
+int RenderTarget::width() const { return backend_->width(); }
+int RenderTarget::height() const { return backend_->height(); }
+void RenderTarget::Clear(Color color) { backend_->Clear(color); }
+void RenderTarget::Submit(const DrawList& list) { backend_->Submit(list); }
+void RenderTarget::Present() {
+    SDL_RenderFlush(backend_->renderer());
+    backend_->Sweep();
+}
+size_t RenderTarget::cachedTextureCount() const { return backend_->cacheSize(); }
+
+bool RenderTarget::ReadPixels(std::vector<uint8_t>& rgba) { return backend_->ReadPixels(rgba); }
+
+Color RenderTarget::ReadPixel(int x, int y) {
+    int w = width(), h = height();
+    if (x < 0 || y < 0 || x >= w || y >= h) return Color::Clear();
+    Uint8 px[4] = {0, 0, 0, 0};
+    SDL_Rect r{x, h - 1 - y, 1, 1};
+    if (SDL_RenderReadPixels(backend_->renderer(), &r, SDL_PIXELFORMAT_RGBA32, px, 4) != 0) return Color::Clear();
+    return {px[0] / 255.0f, px[1] / 255.0f, px[2] / 255.0f, px[3] / 255.0f};
+}
+
+bool RenderTarget::SavePng(const std::string& path, std::string* error) {
+    std::vector<uint8_t> px;
+    auto fail = [&](const std::string& why) {
+        std::string msg = "cannot write screenshot '" + path + "': " + why;
+        Log::Error("Render: " + msg);
+        if (error) *error = msg;
+        return false;
+    };
+    if (!ReadPixels(px)) return fail(SDL_GetError());
+    int w = width(), h = height();
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return fail(SDL_GetError());
+    int rc = IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+    if (rc != 0) return fail(IMG_GetError());
+    return true;
+}
+
+// ---- offscreen ----
+
+std::unique_ptr<OffscreenTarget> OffscreenTarget::Create(int width, int height, std::string& error) {
+    if (width <= 0 || height <= 0) {
+        error = "offscreen target needs a positive size, got " + std::to_string(width) + "x" + std::to_string(height);
+        return nullptr;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        error = std::string("cannot create an offscreen surface: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+    if (!r) {
+        SDL_FreeSurface(surface);
+        error = std::string("cannot create the software renderer: ") + SDL_GetError();
+        return nullptr;
+    }
+    return std::unique_ptr<OffscreenTarget>(new OffscreenTarget(std::make_unique<SdlBackend>(r, surface)));
+}
+
+OffscreenTarget::~OffscreenTarget() = default;
+
+// ---- window ----
+
+WindowTarget::WindowTarget(std::unique_ptr<SdlBackend> backend, void* window)
+    : RenderTarget(std::move(backend)), window_(window) {}
+
+WindowTarget::~WindowTarget() {
+    backend_.reset();  // the renderer goes before its window
+    if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
+}
+
+std::unique_ptr<WindowTarget> WindowTarget::Create(const WindowOptions& o, std::string& error) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot start SDL video: ") + SDL_GetError();
+        return nullptr;
+    }
+    Uint32 flags = SDL_WINDOW_SHOWN;
+    if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (o.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_Window* w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                                     o.height, flags);
+    if (!w) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_Renderer* r = nullptr;
+    if (!o.software) {
+        Uint32 rflags = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+        r = SDL_CreateRenderer(w, -1, rflags);
+        if (!r) Log::Warning(std::string("Render: no accelerated renderer (") + SDL_GetError() + "), using software");
+    }
+    if (!r) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+    if (!r) {
+        error = std::string("cannot create a renderer for the window: ") + SDL_GetError();
+        SDL_DestroyWindow(w);
+        return nullptr;
+    }
+    return std::unique_ptr<WindowTarget>(new WindowTarget(std::make_unique<SdlBackend>(r, nullptr), w));
+}
+
+void WindowTarget::Present() {
+    SDL_RenderPresent(backend_->renderer());
+    backend_->Sweep();
+}
+
+bool WindowTarget::fullscreen() const {
+    return (SDL_GetWindowFlags(static_cast<SDL_Window*>(window_)) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void WindowTarget::SetFullscreen(bool on) {
+    if (SDL_SetWindowFullscreen(static_cast<SDL_Window*>(window_), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        Log::Warning(std::string("Render: cannot change fullscreen: ") + SDL_GetError());
+}
+
+void WindowTarget::SetTitle(const std::string& title) { SDL_SetWindowTitle(static_cast<SDL_Window*>(window_), title.c_str()); }
+
+float WindowTarget::pixelScale() const {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(static_cast<SDL_Window*>(window_), &ww, &wh);
+    return ww > 0 ? static_cast<float>(width()) / static_cast<float>(ww) : 1.0f;
+}
+
+Vec2 WindowTarget::WindowToScreen(float windowX, float windowY) const {
+    float s = pixelScale();
+    return {windowX * s, static_cast<float>(height()) - windowY * s};
+}
+
+uint32_t WindowTarget::windowId() const { return SDL_GetWindowID(static_cast<SDL_Window*>(window_)); }
+
+std::string WindowTarget::rendererName() const {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(backend_->renderer(), &info) != 0) return "unknown";
+    return info.name;
+}
+
+}  // namespace engine
