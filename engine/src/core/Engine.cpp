@@ -207,39 +207,56 @@ void Engine::OnComponentEnabledChanged(Component& c) {
 }
 
 void Engine::RegisterLive(Component& c) {
-    if (!c.started_) pendingStarts_.push_back(&c);
+    if (!c.started_ && !c.inPendingStarts_) {
+        c.inPendingStarts_ = true;
+        pendingStarts_.push_back(c.handle());
+    }
     // Joins the update list at the next update phase, so a phase never sees its list shift.
-    if (c.type() && (c.type()->hasUpdate || c.type()->hasLateUpdate)) newLive_.push_back(&c);
+    if (c.type() && (c.type()->hasUpdate || c.type()->hasLateUpdate) && !c.inUpdateList_) {
+        c.inUpdateList_ = true;
+        newLive_.push_back(c.handle());
+    }
+}
+
+void Engine::UnregisterLive(Component&) { ++updateListStale_; }
+
+static Component* Live(Handle h) {
+    auto* c = static_cast<Component*>(HandleTable::Resolve(h));
+    return c;
 }
 
 void Engine::MergeLive() {
-    if (updateListDirty_) {
-        std::erase(updateList_, nullptr);
-        updateListDirty_ = false;
+    if (updateListStale_) {
+        std::erase_if(updateList_, [](Handle h) {
+            Component* c = Live(h);
+            if (c && c->enableCalled_) return false;
+            if (c) c->inUpdateList_ = false;
+            return true;
+        });
+        updateListStale_ = 0;
     }
     if (newLive_.empty()) return;
     auto key = [](const Component* x) {
         return std::make_pair(x->type() ? x->type()->executionOrder : 0, x->sequence_);
     };
-    for (auto* c : newLive_) {
+    for (Handle h : newLive_) {
+        Component* c = Live(h);
         if (!c) continue;
-        auto pos = std::upper_bound(updateList_.begin(), updateList_.end(), c,
-                                    [&](const Component* a, const Component* b) { return key(a) < key(b); });
-        updateList_.insert(pos, c);
+        if (!c->enableCalled_) {
+            c->inUpdateList_ = false;
+            continue;
+        }
+        // Appending is the common case: creation order matches the sequence.
+        if (updateList_.empty() || key(Live(updateList_.back())) < key(c)) {
+            updateList_.push_back(h);
+            continue;
+        }
+        auto pos = std::upper_bound(updateList_.begin(), updateList_.end(), h, [&](Handle a, Handle b) {
+            return key(Live(a)) < key(Live(b));
+        });
+        updateList_.insert(pos, h);
     }
     newLive_.clear();
-}
-
-void Engine::UnregisterLive(Component& c) {
-    for (auto& p : updateList_)
-        if (p == &c) {
-            p = nullptr;
-            updateListDirty_ = true;
-        }
-    for (auto& p : pendingStarts_)
-        if (p == &c) p = nullptr;
-    for (auto& p : newLive_)
-        if (p == &c) p = nullptr;
 }
 
 // ---- objects ----
@@ -439,20 +456,16 @@ void Engine::DontDestroyOnLoad(Object* object) {
         }
 }
 
-void Engine::DestroyObjectNow(Object* o) {
-    Handle h = o->handle_;
-    o->pendingDestroy_ = true;
-    std::vector<Component*> all;
+void Engine::RunDestroyHooks(Object* o) {
+    std::vector<Handle> handles;
     std::function<void(Object&)> collect = [&](Object& x) {
         x.pendingDestroy_ = true;
-        for (auto& c : x.components_) all.push_back(c.get());
+        for (auto& c : x.components_) handles.push_back(c->handle());
         for (auto& ch : x.children_) collect(*ch);
     };
     collect(*o);
-    std::vector<Handle> handles;
-    for (auto* c : all) handles.push_back(c->handle());
     for (auto ch : handles) {
-        auto* c = static_cast<Component*>(HandleTable::Resolve(ch));
+        auto* c = Live(ch);
         if (!c) continue;
         StopRoutinesOf(c, nullptr);
         CancelInvokes(c, nullptr);
@@ -463,15 +476,23 @@ void Engine::DestroyObjectNow(Object* o) {
         }
     }
     for (auto ch : handles) {
-        auto* c = static_cast<Component*>(HandleTable::Resolve(ch));
+        auto* c = Live(ch);
         if (!c) continue;
-        UnregisterLive(*c);
         if (c->created_ && !c->destroying_) {
             c->destroying_ = true;
             Guard("OnDestroy", c, [c] { c->OnDestroy(); });
         }
         c->destroying_ = true;
     }
+}
+
+void Engine::RemoveDestroyed(std::vector<std::unique_ptr<Object>>& list) {
+    std::erase_if(list, [](const std::unique_ptr<Object>& x) { return x->pendingDestroy_ && x->destroyHooksRun_; });
+}
+
+void Engine::DestroyObjectNow(Object* o) {
+    Handle h = o->handle_;
+    RunDestroyHooks(o);
     // Hooks may have destroyed it already.
     auto* self = static_cast<Object*>(HandleTable::Resolve(h));
     if (!self) return;
@@ -523,8 +544,22 @@ void Engine::ProcessDestroys() {
             if (auto* c = static_cast<Component*>(HandleTable::Resolve(h))) DestroyComponentNow(c);
         auto objs = std::move(markedObjects_);
         markedObjects_.clear();
+        // Hooks for all first, then one removal pass per sibling list: destroying many
+        // objects stays linear.
+        std::vector<Handle> done;
         for (auto h : objs)
-            if (auto* o = static_cast<Object*>(HandleTable::Resolve(h))) DestroyObjectNow(o);
+            if (auto* o = static_cast<Object*>(HandleTable::Resolve(h))) {
+                RunDestroyHooks(o);
+                done.push_back(h);
+            }
+        std::vector<std::vector<std::unique_ptr<Object>>*> lists;
+        for (auto h : done)
+            if (auto* o = static_cast<Object*>(HandleTable::Resolve(h))) {
+                o->destroyHooksRun_ = true;
+                auto* list = o->parent_ ? &o->parent_->children_ : &o->scene_->roots_;
+                if (std::find(lists.begin(), lists.end(), list) == lists.end()) lists.push_back(list);
+            }
+        for (auto* list : lists) RemoveDestroyed(*list);
     }
 }
 
@@ -623,16 +658,21 @@ void Engine::RunStarts() {
     for (int pass = 0; pass < 16 && !pendingStarts_.empty(); ++pass) {
         auto batch = std::move(pendingStarts_);
         pendingStarts_.clear();
-        std::erase(batch, nullptr);
-        std::stable_sort(batch.begin(), batch.end(), [](Component* a, Component* b) {
+        std::vector<Component*> ready;
+        for (Handle h : batch)
+            if (Component* c = Live(h)) {
+                c->inPendingStarts_ = false;
+                ready.push_back(c);
+            }
+        std::stable_sort(ready.begin(), ready.end(), [](Component* a, Component* b) {
             int oa = a->type() ? a->type()->executionOrder : 0;
             int ob = b->type() ? b->type()->executionOrder : 0;
             return oa != ob ? oa < ob : a->sequence_ < b->sequence_;
         });
         std::vector<Handle> handles;
-        for (auto* c : batch) handles.push_back(c->handle());
+        for (auto* c : ready) handles.push_back(c->handle());
         for (auto h : handles) {
-            auto* c = static_cast<Component*>(HandleTable::Resolve(h));
+            auto* c = Live(h);
             if (!c || c->started_ || !c->enableCalled_ || c->object().pendingDestroy_) continue;
             c->started_ = true;
             Guard("OnStart", c, [c] { c->OnStart(); });
@@ -643,13 +683,18 @@ void Engine::RunStarts() {
 void Engine::RunUpdates(bool late) {
     MergeLive();
     size_t n = updateList_.size();
-    for (size_t i = 0; i < n && i < updateList_.size(); ++i) {
-        Component* c = updateList_[i];
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = Live(updateList_[i]);
         if (!c || !c->started_ || !c->enableCalled_) continue;
-        if (late) {
-            if (c->type_->hasLateUpdate) Guard("OnLateUpdate", c, [c] { c->OnLateUpdate(); });
-        } else {
-            if (c->type_->hasUpdate) Guard("OnUpdate", c, [c] { c->OnUpdate(); });
+        // Inline guard: no per-call std::function in the hottest loop of the engine.
+        try {
+            if (late) {
+                if (c->type_->hasLateUpdate) c->OnLateUpdate();
+            } else if (c->type_->hasUpdate) {
+                c->OnUpdate();
+            }
+        } catch (...) {
+            Guard(late ? "OnLateUpdate" : "OnUpdate", c, [] { throw; });
         }
     }
 }

@@ -75,6 +75,8 @@ private:
     bool started_ = false;
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not
     bool destroying_ = false;
+    bool inUpdateList_ = false;   // listed for updates (entries of disabled ones drop out lazily)
+    bool inPendingStarts_ = false;
     uint64_t sequence_ = 0;      // creation order, breaks ties in execution order
 };
 

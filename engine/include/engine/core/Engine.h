@@ -266,6 +266,8 @@ private:
     void ApplyActivation(Object& root);
     void CollectActivation(Object& o, bool parentActive, std::vector<Component*>& wake, std::vector<Component*>& sleep);
     void DestroyObjectNow(Object* o);
+    void RunDestroyHooks(Object* o);
+    void RemoveDestroyed(std::vector<std::unique_ptr<Object>>& list);
     void DestroyComponentNow(Component* c);
     void RunStarts();
     void RunUpdates(bool late);
@@ -293,11 +295,12 @@ private:
     double fixedAccumulator_ = 0;
     uint64_t sequence_ = 0;
 
-    // Live enabled components, by (execution order, sequence); nullptr marks a removed slot.
-    std::vector<Component*> updateList_;
-    bool updateListDirty_ = false;
-    std::vector<Component*> pendingStarts_;
-    std::vector<Component*> newLive_;
+    // Live enabled components by (execution order, sequence), as handles: a destroyed or
+    // disabled component drops out when the list is next compacted, so removal is O(1).
+    std::vector<Handle> updateList_;
+    size_t updateListStale_ = 0;
+    std::vector<Handle> pendingStarts_;
+    std::vector<Handle> newLive_;
 
     struct DelayedDestroy {
         Handle object;

@@ -154,6 +154,7 @@ private:
     Scene* scene_ = nullptr;
     bool activeSelf_ = true;
     bool pendingDestroy_ = false;
+    bool destroyHooksRun_ = false;
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<std::unique_ptr<Object>> children_;
 };
