@@ -1,0 +1,81 @@
+#include "engine/audio/AudioSource.h"
+
+#include <algorithm>
+
+#include "AudioSystem.h"
+
+namespace engine {
+namespace {
+AudioSystem* CurrentAudioSystem() {
+    Engine* e = Engine::TryCurrent();
+    return e ? e->GetSystem<AudioSystem>() : nullptr;
+}
+}  // namespace
+
+AudioSource::AudioSource(const AudioSource& other)
+    : Component(other),
+      clip(other.clip),
+      volume(other.volume),
+      mute(other.mute),
+      loop(other.loop),
+      playOnAwake(other.playOnAwake),
+      player_(other.player_) {}
+
+float AudioSource::EffectiveVolume() const { return mute ? 0.0f : std::clamp(volume, 0.0f, 1.0f); }
+
+void AudioSource::Record(const AudioClip& played, bool oneShot) {
+    if (AudioMixer* m = player_.mixer())
+        m->RecordStart({m->Frame(), object().Path(), played.name(), oneShot});
+}
+
+void AudioSource::Play() {
+    if (!isActiveAndEnabled()) return;
+    AudioClip* c = clip.Get();
+    if (!c) return;
+    if (player_.Play(clip.ptr, loop, EffectiveVolume())) Record(*c, false);
+}
+
+void AudioSource::PlayOneShot(const Asset<AudioClip>& oneShot, float volumeScale) {
+    if (!isActiveAndEnabled()) return;
+    AudioClip* c = oneShot.Get();
+    if (!c) return;
+    if (player_.PlayOneShot(oneShot.ptr, volumeScale, EffectiveVolume())) Record(*c, true);
+}
+
+void AudioSource::Stop() { player_.Stop(); }
+
+bool AudioSource::isPlaying() const { return player_.IsPlaying(); }
+
+float AudioSource::time() const { return static_cast<float>(player_.Time()); }
+
+void AudioSource::OnCreate() {
+    if (AudioSystem* s = CurrentAudioSystem()) {
+        player_.SetMixer(&s->mixer());
+        s->Add(this);
+    }
+}
+
+void AudioSource::OnEnable() {
+    if (playOnAwake) Play();
+}
+
+void AudioSource::OnDisable() { Stop(); }
+
+void AudioSource::OnDestroy() {
+    Stop();
+    if (AudioSystem* s = CurrentAudioSystem()) s->Remove(this);
+}
+
+void AudioSource::SyncPlayback() { player_.Update(EffectiveVolume()); }
+
+void AudioSource::Reflect(Reflector& r) {
+    r.Field("clip", clip);
+    r.Field("volume", volume);
+    r.Field("mute", mute);
+    r.Field("loop", loop);
+    r.Field("playOnAwake", playOnAwake);
+    r.Method("Play", &AudioSource::Play);
+    r.Method("Stop", &AudioSource::Stop);
+}
+
+}  // namespace engine

@@ -1,0 +1,125 @@
+// The AudioSource component in an engine running on its virtual clock.
+#include <gtest/gtest.h>
+
+#include "engine/audio/AudioModule.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+
+namespace engine {
+namespace {
+
+EngineConfig TestConfig() {
+    EngineConfig c;
+    c.contentRoots = {QUILLARY_TEST_CONTENT};
+    return c;
+}
+
+struct AudioSourceTest : ::testing::Test {
+    void SetUp() override {
+        Log::Clear();
+        Log::SetEcho(false);
+        RegisterAudioModule(engine);
+    }
+    AudioSource* Load(const std::string& fields) {
+        const std::string json = R"({"objects": [{"name": "Canvas", "children": [{"name": "Speaker",
+            "components": [{"type": "AudioSource", )" + fields + R"(}]}]}]})";
+        EXPECT_TRUE(engine.LoadSceneFromText("Test", json, "test scene"));
+        Object* o = engine.Find("Canvas/Speaker");
+        return o ? o->GetComponent<AudioSource>() : nullptr;
+    }
+    AudioMixer& mixer() { return *GetAudioMixer(engine); }
+
+    Engine engine{TestConfig()};
+};
+
+TEST_F(AudioSourceTest, StopsPlayingExactlyWhenTheClipLengthHasPassed) {
+    for (double dt : {1.0 / 60, 0.02}) {
+        auto* s = Load(R"("clip": "tone_half", "playOnAwake": false)");
+        ASSERT_TRUE(s);
+        engine.Frame(dt);
+        s->Play();
+        const int frames = dt == 0.02 ? 25 : 30;  // 0.5 s of 20 ms and of 16.667 ms frames
+        for (int i = 1; i < frames; ++i) {
+            engine.Frame(dt);
+            ASSERT_TRUE(s->isPlaying()) << "dt " << dt << " frame " << i;
+        }
+        engine.Frame(dt);
+        EXPECT_FALSE(s->isPlaying()) << "dt " << dt;
+        EXPECT_EQ(s->time(), 0);
+    }
+}
+
+TEST_F(AudioSourceTest, PlayOnAwakeOneShotsAndTheRecordOfStartedSounds) {
+    auto* s = Load(R"("clip": "tone_half", "loop": true)");
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(s->isPlaying());  // played when the scene made it active
+    engine.Frame(1.0 / 60);
+    s->PlayOneShot(Asset<AudioClip>(nullptr, "tone_quarter"), 0.5f);
+    s->PlayOneShot(Asset<AudioClip>(nullptr, "tone_quarter"));
+    ASSERT_EQ(mixer().startedSounds().size(), 3u);
+    EXPECT_EQ(mixer().startedSounds()[0], (SoundStart{0, "Canvas/Speaker", "tone_half", false}));
+    EXPECT_EQ(mixer().startedSounds()[2], (SoundStart{1, "Canvas/Speaker", "tone_quarter", true}));
+    EXPECT_NE(engine.DumpJson().find(R"("sounds")"), std::string::npos);
+
+    // Looping keeps the main sound going long after the one-shots end.
+    for (int i = 0; i < 120; ++i) engine.Frame(1.0 / 60);
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_EQ(s->player().oneShotCount(), 2u);
+    EXPECT_FALSE(s->player().main().stopped);
+    s->Stop();
+    EXPECT_FALSE(s->isPlaying());
+    mixer().ClearStartedSounds();
+    EXPECT_TRUE(mixer().startedSounds().empty());
+}
+
+TEST_F(AudioSourceTest, DisabledSourcesPlayNothingAndMuteKeepsTime) {
+    auto* s = Load(R"("clip": "tone_half", "playOnAwake": false, "volume": 0.5)");
+    ASSERT_TRUE(s);
+    s->SetEnabled(false);
+    s->Play();
+    EXPECT_FALSE(s->isPlaying());
+    EXPECT_TRUE(mixer().startedSounds().empty());
+
+    s->SetEnabled(true);
+    s->Play();
+    const VoiceId voice = s->player().main().voice;
+    EXPECT_EQ(mixer().VoiceLevel(voice), 64);
+    s->mute = true;
+    engine.Frame(0.1);
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_EQ(mixer().VoiceLevel(voice), 0);
+    EXPECT_NEAR(s->time(), 0.1, 1e-6);
+
+    // Switching the source off stops it.
+    s->object().SetActive(false);
+    EXPECT_FALSE(s->isPlaying());
+}
+
+TEST_F(AudioSourceTest, AMissingClipIsAClearErrorAndPlaysNothing) {
+    auto* s = Load(R"("clip": "no_such_sound", "playOnAwake": false)");
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(Log::Contains("sounds/no_such_sound.wav", LogLevel::Error));
+    s->Play();
+    EXPECT_FALSE(s->isPlaying());
+    s->PlayOneShot(Asset<AudioClip>());
+    EXPECT_TRUE(mixer().startedSounds().empty());
+}
+
+TEST_F(AudioSourceTest, CopiesTakeSettingsNotPlayback) {
+    auto* s = Load(R"("clip": "tone_half", "loop": true, "volume": 0.25, "playOnAwake": false)");
+    ASSERT_TRUE(s);
+    s->Play();
+    Object* copy = engine.Instantiate(s->object());
+    auto* c = copy->GetComponent<AudioSource>();
+    ASSERT_TRUE(c);
+    EXPECT_FALSE(c->isPlaying());
+    EXPECT_FLOAT_EQ(c->volume, 0.25f);
+    EXPECT_TRUE(c->loop);
+    c->Play();
+    EXPECT_NE(c->player().main().voice, s->player().main().voice);
+    engine.DestroyImmediate(copy);
+    EXPECT_TRUE(s->isPlaying());
+}
+
+}  // namespace
+}  // namespace engine
