@@ -29,6 +29,12 @@ void GlyphAtlas::Clear() {
     ++generation_;
 }
 
+void GlyphAtlas::MarkClean(int index) {
+    AtlasPage& pg = pages_[index];
+    pg.dirty = false;
+    pg.dirtyX0 = pg.dirtyY0 = pg.dirtyX1 = pg.dirtyY1 = 0;
+}
+
 bool GlyphAtlas::Place(int w, int h, int& page, int& x, int& y) {
     // Shelf packing: the first shelf on any page tall enough without wasting much height.
     for (size_t p = 0; p < space_.size(); ++p) {
@@ -53,6 +59,7 @@ bool GlyphAtlas::Place(int w, int h, int& page, int& x, int& y) {
     pg.width = std::max(pageSize_, w);
     pg.height = std::max(pageSize_, h);
     pg.pixels.assign(static_cast<size_t>(pg.width) * pg.height * 4, 0);
+    pg.dirtyX1 = pg.width, pg.dirtyY1 = pg.height;  // a new page uploads whole
     pages_.push_back(std::move(pg));
     space_.push_back({});
     space_.back().shelves.push_back({0, h, w});
@@ -91,9 +98,18 @@ const AtlasGlyph& GlyphAtlas::Get(const Font& font, uint32_t glyphId, int pixelS
                     &raster.rgba[static_cast<size_t>(row) * raster.width * 4],
                     static_cast<size_t>(raster.width) * 4);
     }
-    entry.uvMin = {static_cast<float>(entry.x) / pg.width, static_cast<float>(entry.y) / pg.height};
-    entry.uvMax = {static_cast<float>(entry.x + entry.width) / pg.width,
-                   static_cast<float>(entry.y + entry.height) / pg.height};
+    const float w = static_cast<float>(pg.width), h = static_cast<float>(pg.height);
+    entry.uvMin = {entry.x / w, 1.0f - (entry.y + entry.height) / h};
+    entry.uvMax = {(entry.x + entry.width) / w, 1.0f - entry.y / h};
+    if (!pg.dirty || pg.dirtyX1 <= pg.dirtyX0) {
+        pg.dirtyX0 = entry.x, pg.dirtyY0 = entry.y;
+        pg.dirtyX1 = entry.x + entry.width, pg.dirtyY1 = entry.y + entry.height;
+    } else {
+        pg.dirtyX0 = std::min(pg.dirtyX0, entry.x);
+        pg.dirtyY0 = std::min(pg.dirtyY0, entry.y);
+        pg.dirtyX1 = std::max(pg.dirtyX1, entry.x + entry.width);
+        pg.dirtyY1 = std::max(pg.dirtyY1, entry.y + entry.height);
+    }
     pg.dirty = true;
     ++pg.version;
     return entry;

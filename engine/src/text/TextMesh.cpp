@@ -30,12 +30,7 @@ void BuildTextMesh(const ShapedText& shaped, const Font& font, GlyphAtlas& atlas
     const float lineHeight = m.LineHeight() * size * style.lineSpacing;
     const int lineCount = static_cast<int>(shaped.lines.size());
 
-    // Work y up; a y-down box is mirrored in and the result mirrored out.
-    Vec2 rmin = style.rectMin, rmax = style.rectMax;
-    if (style.yDown) {
-        rmin.y = -style.rectMax.y;
-        rmax.y = -style.rectMin.y;
-    }
+    const Vec2 rmin = style.rectMin, rmax = style.rectMax;
     const float blockHeight = (m.ascender - m.descender) * size + (lineCount - 1) * lineHeight;
     float firstBaseline = 0;
     switch (style.vertical) {
@@ -74,15 +69,13 @@ void BuildTextMesh(const ShapedText& shaped, const Font& font, GlyphAtlas& atlas
         const float right = left + ag.width * k;
         const float top = baseline + g.position.y * size + ag.top * k;
         const float bottom = top - ag.height * k;
-        const float sy = style.yDown ? -1.0f : 1.0f;
-        out.positions.insert(out.positions.end(),
-                             {{left, bottom * sy}, {left, top * sy}, {right, top * sy}, {right, bottom * sy}});
-        out.uvs.insert(out.uvs.end(), {{ag.uvMin.x, ag.uvMax.y}, ag.uvMin, {ag.uvMax.x, ag.uvMin.y}, ag.uvMax});
+        out.positions.insert(out.positions.end(), {{left, bottom}, {left, top}, {right, top}, {right, bottom}});
+        out.uvs.insert(out.uvs.end(), {ag.uvMin, {ag.uvMin.x, ag.uvMax.y}, ag.uvMax, {ag.uvMax.x, ag.uvMin.y}});
         const Color c = ag.color ? tintless : style.color;
         out.colors.insert(out.colors.end(), {c, c, c, c});
         out.quads.push_back({g.charStart, g.charEnd, ag.page, ag.color});
 
-        const Vec2 lo{left, std::min(bottom * sy, top * sy)}, hi{right, std::max(bottom * sy, top * sy)};
+        const Vec2 lo{left, bottom}, hi{right, top};
         out.boundsMin = first ? lo : glm::min(out.boundsMin, lo);
         out.boundsMax = first ? hi : glm::max(out.boundsMax, hi);
         first = false;
@@ -120,7 +113,7 @@ void TextBlock::SetStyle(const TextStyle& style) {
     const auto same = [](const TextStyle& a, const TextStyle& b) {
         return a.size == b.size && a.pixelsPerUnit == b.pixelsPerUnit && a.color == b.color &&
                a.horizontal == b.horizontal && a.vertical == b.vertical && a.lineSpacing == b.lineSpacing &&
-               a.rectMin == b.rectMin && a.rectMax == b.rectMax && a.yDown == b.yDown;
+               a.rectMin == b.rectMin && a.rectMax == b.rectMax;
     };
     if (same(style, style_)) return;
     style_ = style;

@@ -60,8 +60,8 @@ TEST_F(MeshFixture, EmojiIsOneColourQuadAndSpacesHaveNone) {
     for (int v = 0; v < 8; ++v) EXPECT_EQ(mesh.colors[v], style.color);
     // Its uvs point at colour pixels.
     const AtlasPage& page = atlas.page(cat.page);
-    const Vec2 uv = (mesh.uvs[8] + mesh.uvs[10]) * 0.5f;
-    const uint8_t* p = &page.pixels[(static_cast<size_t>(uv.y * page.height) * page.width +
+    const Vec2 uv = (mesh.uvs[8] + mesh.uvs[10]) * 0.5f;  // bottom-left origin
+    const uint8_t* p = &page.pixels[(static_cast<size_t>((1 - uv.y) * page.height) * page.width +
                                      static_cast<size_t>(uv.x * page.width)) * 4];
     EXPECT_GT(p[3], 200);
     EXPECT_FALSE(p[0] == p[1] && p[1] == p[2]);
@@ -109,16 +109,6 @@ TEST_F(MeshFixture, AlignmentPlacesTheBlockInItsBox) {
     EXPECT_NEAR(Min(0).y - Min(1).y, m.LineHeight() * size, 0.01f);
     EXPECT_FLOAT_EQ(Min(0).x, Min(1).x);
     EXPECT_NEAR(Min(0).x + Max(0).x, 0, 4);
-
-    // Screen coordinates: y down mirrors the layout.
-    style.yDown = true;
-    style.rectMin = {0, 0};
-    style.rectMax = {400, 100};
-    style.vertical = VerticalAlignment::Top;
-    Build("بطة");
-    EXPECT_GT(mesh.boundsMin.y, -1);
-    EXPECT_LT(mesh.boundsMax.y, m.LineHeight() * size + 1);
-    EXPECT_LT(mesh.positions[1].y, mesh.positions[0].y) << "top-left above bottom-left on screen";
 }
 
 TEST(TextBlock, VertexColoursLastUntilTheNextRebuild) {

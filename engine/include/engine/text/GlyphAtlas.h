@@ -15,18 +15,22 @@ class Font;
 
 struct AtlasPage {
     int width = 0, height = 0;
-    std::vector<uint8_t> pixels;  // RGBA rows, straight alpha, width * height * 4 bytes
+    std::vector<uint8_t> pixels;  // RGBA rows from the top down, straight alpha, width * 4 bytes each
     uint64_t version = 0;         // bumped whenever pixels change
     bool dirty = true;            // set on change; the uploader clears it (MarkClean)
+    // Pixels changed since the last MarkClean: [dirtyX0, dirtyX1) x [dirtyY0, dirtyY1), rows from the top.
+    int dirtyX0 = 0, dirtyY0 = 0, dirtyX1 = 0, dirtyY1 = 0;
 };
 
 struct AtlasGlyph {
     int page = -1;                 // -1: nothing to draw (a space, or a glyph that failed)
-    int x = 0, y = 0;              // pixel rect in the page
+    int x = 0, y = 0;              // pixel rect in the page, from the page's top-left
     int width = 0, height = 0;
     int left = 0, top = 0;         // bitmap offset from the pen, pixels, y up
     bool color = false;            // colour emoji pixels
-    Vec2 uvMin{0.0f}, uvMax{0.0f}; // uvMin at the bitmap's top-left
+    // Texture coordinates of the bitmap's bottom-left and top-right corners, origin at the
+    // page's bottom-left (the renderer's convention).
+    Vec2 uvMin{0.0f}, uvMax{0.0f};
 };
 
 class GlyphAtlas {
@@ -44,7 +48,7 @@ public:
     int pageSize() const { return pageSize_; }
     int pageCount() const { return static_cast<int>(pages_.size()); }
     const AtlasPage& page(int index) const { return pages_[index]; }
-    void MarkClean(int index) { pages_[index].dirty = false; }
+    void MarkClean(int index);
     size_t glyphCount() const { return glyphs_.size(); }
     // Bumped by Clear(): meshes built before it hold stale uvs and must rebuild.
     uint64_t generation() const { return generation_; }

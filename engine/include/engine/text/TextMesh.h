@@ -34,8 +34,6 @@ struct TextStyle {
     float lineSpacing = 1;     // multiple of the font's line height
     // The box the text aligns in (y up). A zero box aligns the text on that point.
     Vec2 rectMin{0.0f}, rectMax{0.0f};
-    // Output y grows downwards (screen pixels) instead of upwards.
-    bool yDown = false;
 };
 
 struct TextQuad {
@@ -44,8 +42,9 @@ struct TextQuad {
     bool color = false;              // colour emoji: vertex colour starts white (text alpha)
 };
 
-// Vertices of quad i are 4i..4i+3: bottom-left, top-left, top-right, bottom-right; draw them
-// as triangles (0,1,2) and (2,3,0). Positions in the style's output units.
+// Vertices of quad i are 4i..4i+3: bottom-left, top-left, top-right, bottom-right (draw them as
+// Mesh::AddQuad(4i, 4i+1, 4i+2, 4i+3)). Positions in the style's output units, y up; uvs with
+// their origin at the atlas page's bottom-left.
 struct TextMesh {
     std::vector<Vec2> positions;
     std::vector<Vec2> uvs;
