@@ -8,7 +8,9 @@
 #include <map>
 #include <sstream>
 
+#include "engine/audio/AudioModule.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/prefs/PrefsModule.h"
 #include "game/GameModule.h"
 
 namespace app {
@@ -27,8 +29,11 @@ std::vector<std::string> DefaultContentRoots() {
 
 void SetUpEngine(engine::Engine& engine, const RunOptions& options) {
     engine.input().mobilePlatform = options.mobile;
-    std::string prefsPath = options.prefsFile.empty() ? engine::Prefs::DefaultPath() : options.prefsFile;
-    engine.SetService(std::make_unique<engine::Prefs>(prefsPath));
+    engine::RegisterPrefsModule(engine, options.prefsFile.empty() ? engine::Prefs::DefaultPath() : options.prefsFile);
+    engine::AudioMixerOptions audio;
+    // Headless runs make no sound: the clock, not the device, decides what is playing.
+    audio.openDevice = !options.headless;
+    engine::RegisterAudioModule(engine, audio);
     game::RegisterGameComponents(engine.registry());
 }
 
