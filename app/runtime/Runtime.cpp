@@ -228,10 +228,4 @@ int RunHeadless(const RunOptions& options, const std::function<void(engine::Engi
     return code;
 }
 
-int RunWindowed(const RunOptions&) {
-    std::puts("Quillary: the game window is not built yet; nothing to show yet.");
-    std::puts("Try the headless mode: quillary --headless --scene NAME --frames N --dump out.json");
-    return 0;
-}
-
 }  // namespace app

@@ -1,0 +1,108 @@
+// The game window: SDL events in, engine frames on the real clock, the scene drawn and shown.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/prefs/Prefs.h"
+#include "engine/render/RenderTarget.h"
+#include "runtime/Runtime.h"
+#if __has_include("engine/render/RenderModule.h")
+#include "engine/render/RenderModule.h"
+#define QUILLARY_HAS_SCENE_RENDERER 1
+#endif
+
+namespace app {
+
+static bool HasDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return false;
+    std::string d = driver;
+    return d != "offscreen" && d != "dummy";
+}
+
+int RunWindowed(const RunOptions& options) {
+    // Without a display SDL would quietly fall back to an invisible surface: say so instead.
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* forced = std::getenv("SDL_VIDEODRIVER");
+    if (!forced && (!display || !*display) && (!wayland || !*wayland)) {
+        std::fprintf(stderr,
+                     "quillary: no display to open a window on.\n"
+                     "Run it on a desktop, or headless: quillary --headless --scene Main --frames 600 "
+                     "--screenshot shot.png\n");
+        return 2;
+    }
+    engine::WindowOptions wo;
+    wo.width = options.width;
+    wo.height = options.height;
+    std::string error;
+    auto window = engine::WindowTarget::Create(wo, error);
+    if (!window || !HasDisplay()) {
+        std::fprintf(stderr, "quillary: cannot open a window (%s). Try --headless.\n",
+                     window ? "no display" : error.c_str());
+        return 2;
+    }
+
+    engine::EngineConfig config;
+    config.contentRoots = options.contentRoots.empty() ? DefaultContentRoots() : options.contentRoots;
+    config.screenWidth = window->width();
+    config.screenHeight = window->height();
+    engine::Engine engine(config);
+    SetUpEngine(engine, options);
+    if (!engine.LoadSceneNow(options.scene)) {
+        std::fprintf(stderr, "quillary: scene '%s' could not be loaded\n", options.scene.c_str());
+        return 2;
+    }
+
+    Uint64 freq = SDL_GetPerformanceFrequency();
+    Uint64 last = SDL_GetPerformanceCounter();
+    bool running = true;
+    while (running) {
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) {
+            switch (ev.type) {
+                case SDL_QUIT: running = false; break;
+                case SDL_KEYDOWN:
+                    if (ev.key.keysym.sym == SDLK_F11 ||
+                        (ev.key.keysym.sym == SDLK_RETURN && (ev.key.keysym.mod & KMOD_ALT)))
+                        window->ToggleFullscreen();
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                case SDL_MOUSEBUTTONUP:
+                    if (ev.button.button == SDL_BUTTON_LEFT && ev.button.which != SDL_TOUCH_MOUSEID)
+                        engine.input().QueuePointer(window->WindowToScreen(static_cast<float>(ev.button.x),
+                                                                           static_cast<float>(ev.button.y)),
+                                                    ev.type == SDL_MOUSEBUTTONDOWN);
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (ev.motion.which != SDL_TOUCH_MOUSEID)
+                        engine.input().QueueMove(window->WindowToScreen(static_cast<float>(ev.motion.x),
+                                                                        static_cast<float>(ev.motion.y)));
+                    break;
+                default: break;
+            }
+        }
+        engine.SetScreenSize(window->width(), window->height());
+        Uint64 now = SDL_GetPerformanceCounter();
+        double dt = static_cast<double>(now - last) / static_cast<double>(freq);
+        last = now;
+        // A stall (a dragged window, a debugger) must not turn into one giant step.
+        engine.Frame(std::min(dt, 0.1), dt);
+#ifdef QUILLARY_HAS_SCENE_RENDERER
+        engine::RenderScene(engine, *window);
+#else
+        window->Clear(engine::Color(0.43f, 0.79f, 0.85f, 1));
+#endif
+        window->Present();
+        // About 60 frames a second without vsync (vsync stalls under some X servers).
+        Uint64 spent = SDL_GetPerformanceCounter() - now;
+        double ms = 1000.0 * static_cast<double>(spent) / static_cast<double>(freq);
+        if (ms < 16.0) SDL_Delay(static_cast<Uint32>(16.0 - ms));
+    }
+    if (auto* prefs = engine.GetService<engine::Prefs>()) prefs->Save();
+    return 0;
+}
+
+}  // namespace app
