@@ -7,6 +7,7 @@
 #include <cassert>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 #include "engine/core/Log.h"
 
@@ -109,7 +110,8 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
         uint32_t body = 0;
         ColliderDef def;
         bool enabled = true;
-        uint64_t sequence = 0;
+        uint64_t sequence = 0;  // creation order
+        uint64_t order = 0;     // the caller's key, sorted before sequence
         std::vector<b2Fixture*> fixtures;
     };
     struct JointRec {
@@ -128,9 +130,28 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     std::vector<TriggerContact> triggers;
     std::vector<uint32_t> moving;
 
+    // Trigger pairs in contact, by collider pair: how many piece contacts touch right now. An
+    // entry at zero is dropped after the next step unless a piece touches again by then.
+    struct PairKey {
+        uint32_t ai, ag, bi, bg;
+        bool operator==(const PairKey&) const = default;
+    };
+    struct PairHash {
+        size_t operator()(const PairKey& k) const {
+            uint64_t h = (uint64_t(k.ai) << 32 | k.ag) * 0x9E3779B97F4A7C15ull;
+            return size_t(h ^ ((uint64_t(k.bi) << 32 | k.bg) + (h << 6) + (h >> 2)));
+        }
+    };
+    std::unordered_map<PairKey, int, PairHash> touching;
+
     // Query scratch, reused so steady-state queries do not allocate.
     mutable std::vector<b2Fixture*> candidates;
-    mutable std::vector<std::pair<uint64_t, uint32_t>> ordered;
+    mutable std::vector<std::pair<uint32_t, uint32_t>> ordered;  // (collider index, unused)
+
+    bool Before(uint32_t x, uint32_t y) const {
+        const ColliderRec &a = colliders.items[x], &b = colliders.items[y];
+        return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
+    }
 
     explicit Impl(Vec2 gravity) : world(ToB2(gravity)) {
         std::fill(std::begin(matrix), std::end(matrix), 0xFFFFFFFFu);
@@ -151,10 +172,22 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     const ColliderRec& RecOf(const b2Fixture* f) const { return colliders.items[IndexOf(f)]; }
 
     // ---- Box2D callbacks: record only, the world is locked here ----
+    static PairKey KeyOf(ColliderId a, ColliderId b) {
+        if (b.index < a.index) std::swap(a, b);
+        return {a.index, a.generation, b.index, b.generation};
+    }
     void BeginContact(b2Contact* contact) override {
         b2Fixture* a = contact->GetFixtureA();
         b2Fixture* b = contact->GetFixtureB();
-        if (a->IsSensor() || b->IsSensor()) triggers.push_back({IdOf(a), IdOf(b)});
+        if (!a->IsSensor() && !b->IsSensor()) return;
+        const ColliderId ia = IdOf(a), ib = IdOf(b);
+        auto [it, fresh] = touching.try_emplace(KeyOf(ia, ib), 0);
+        ++it->second;
+        if (fresh) triggers.push_back({ia, ib});
+    }
+    void EndContact(b2Contact* contact) override {
+        auto it = touching.find(KeyOf(IdOf(contact->GetFixtureA()), IdOf(contact->GetFixtureB())));
+        if (it != touching.end() && it->second > 0) --it->second;
     }
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
         const int la = RecOf(a).def.layer, lb = RecOf(b).def.layer;
@@ -299,10 +332,13 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
         for (b2Fixture* f : candidates) {
             // The tree holds enlarged boxes: confirm against the shape itself.
             if (!f->TestPoint(p)) continue;
-            const auto i = static_cast<uint32_t>(f->GetUserData().pointer);
-            ordered.push_back({colliders.items[i].sequence, i});
+            const uint32_t i = IndexOf(f);
+            ordered.push_back({i, 0});
         }
-        std::sort(ordered.begin(), ordered.end());
+        const auto before = [this](const std::pair<uint32_t, uint32_t>& x, const std::pair<uint32_t, uint32_t>& y) {
+            return Before(x.first, y.first);
+        };
+        std::sort(ordered.begin(), ordered.end(), before);
         ordered.erase(std::unique(ordered.begin(), ordered.end()), ordered.end());
     }
 };
@@ -481,6 +517,7 @@ ColliderId PhysicsWorld::CreateCollider(BodyId bodyId, const ColliderDef& def) {
     c.def = def;
     c.def.layer = std::clamp(def.layer, 0, kPhysicsLayerCount - 1);
     c.sequence = ++impl_->nextSequence;
+    c.order = def.order;
     impl_->bodies.items[bodyId.index].colliders.push_back(i);
     impl_->BuildFixtures(c, i);
     return {i, c.generation};
@@ -501,6 +538,7 @@ void PhysicsWorld::SetColliderShape(ColliderId id, const ColliderDef& def) {
     assert(!impl_->world.IsLocked());
     c->def = def;
     c->def.layer = std::clamp(def.layer, 0, kPhysicsLayerCount - 1);
+    c->order = def.order;
     impl_->BuildFixtures(*c, id.index);
 }
 
@@ -676,9 +714,19 @@ void PhysicsWorld::Step(float dt) {
         b.hasMove = false;
     }
     impl_->moving.clear();
+    // 4. Pairs no piece touches any more have ended.
+    std::erase_if(impl_->touching, [](const auto& entry) { return entry.second == 0; });
 }
 
 const std::vector<TriggerContact>& PhysicsWorld::TriggerContacts() const { return impl_->triggers; }
+
+bool PhysicsWorld::ColliderContains(ColliderId id, Vec2 point) const {
+    const auto* c = impl_->colliders.Get(id);
+    if (!c || !Finite(point)) return false;
+    for (b2Fixture* f : c->fixtures)
+        if (f->TestPoint(ToB2(point))) return true;
+    return false;
+}
 
 // ---- queries ----
 
@@ -686,7 +734,7 @@ ColliderId PhysicsWorld::OverlapPoint(Vec2 point, uint32_t layerMask) const {
     if (!Finite(point)) return {};
     impl_->PointHits(point, layerMask);
     if (impl_->ordered.empty()) return {};
-    const uint32_t i = impl_->ordered.front().second;
+    const uint32_t i = impl_->ordered.front().first;
     return {i, impl_->colliders.items[i].generation};
 }
 
@@ -694,7 +742,7 @@ void PhysicsWorld::OverlapPointAll(Vec2 point, std::vector<ColliderId>& out, uin
     out.clear();
     if (!Finite(point)) return;
     impl_->PointHits(point, layerMask);
-    for (const auto& [seq, i] : impl_->ordered) out.push_back({i, impl_->colliders.items[i].generation});
+    for (const auto& entry : impl_->ordered) out.push_back({entry.first, impl_->colliders.items[entry.first].generation});
 }
 
 std::vector<ColliderId> PhysicsWorld::OverlapPointAll(Vec2 point, uint32_t layerMask) const {
@@ -727,7 +775,7 @@ std::optional<CastHit> PhysicsWorld::BoxCast(Vec2 center, Vec2 size, float angle
     impl_->Gather(swept, layerMask);
 
     std::optional<CastHit> best;
-    uint64_t bestSeq = 0;
+    uint32_t bestIndex = 0;
     for (b2Fixture* f : impl_->candidates) {
         const b2Shape* shape = f->GetShape();
         const b2Transform& xfA = f->GetBody()->GetTransform();
@@ -784,11 +832,12 @@ std::optional<CastHit> PhysicsWorld::BoxCast(Vec2 center, Vec2 size, float angle
             const b2Vec2 n = dout.pointB - dout.pointA;
             hit.normal = n.LengthSquared() > 1e-12f ? FromB2((1.0f / n.Length()) * n) : -dir;
         }
-        const uint64_t seq = impl_->RecOf(f).sequence;
-        if (!best || hit.distance < best->distance || (hit.distance == best->distance && seq < bestSeq)) {
+        const uint32_t index = Impl::IndexOf(f);
+        if (!best || hit.distance < best->distance ||
+            (hit.distance == best->distance && impl_->Before(index, bestIndex))) {
             hit.collider = impl_->IdOf(f);
             best = hit;
-            bestSeq = seq;
+            bestIndex = index;
         }
     }
     if (best) {
@@ -821,7 +870,7 @@ std::optional<CastHit> PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float 
         float fraction = 2;
         float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float t) override {
             if (!self->Accepts(f, mask)) return -1;
-            if (t < fraction || (t == fraction && self->RecOf(f).sequence < self->RecOf(fixture).sequence)) {
+            if (t < fraction || (t == fraction && self->Before(Impl::IndexOf(f), Impl::IndexOf(fixture)))) {
                 fixture = f;
                 point = p;
                 normal = n;

@@ -331,6 +331,41 @@ TEST_F(PhysicsWorldTest, TriggerBeginContactsAreReportedOnceAfterTheStep) {
     EXPECT_GT(world.GetPosition(world.GetColliderBody(solidBall)).y, 0);
 }
 
+TEST_F(PhysicsWorldTest, TriggerPairsBeginOncePerColliderPair) {
+    // A U-shaped trigger in three pieces; a resting ball touches two of them.
+    ColliderDef u;
+    u.kind = ShapeKind::Polygon;
+    u.isTrigger = true;
+    u.paths = {{{-2, 0}, {2, 0}, {2, 2}, {1, 2}, {1, 1}, {-1, 1}, {-1, 2}, {-2, 2}}};
+    const ColliderId trigger = world.CreateCollider(world.CreateBody({.type = BodyType::Static}), u);
+    ASSERT_GE(world.PieceCount(trigger), 2);
+    BodyDef bd;
+    bd.position = {-0.9f, 1.1f};  // in the inner corner, over two pieces
+    bd.gravityScale = 0;
+    const BodyId body = world.CreateBody(bd);
+    const ColliderId ball = world.CreateCollider(body, {.kind = ShapeKind::Circle, .radius = 0.3f});
+    auto begins = [&] {
+        world.Step(kDt);
+        return world.TriggerContacts().size();
+    };
+    EXPECT_EQ(begins(), 1u);
+    EXPECT_EQ(begins(), 0u);
+    // Rebuilding the trigger between steps while the ball stays inside: no new begin.
+    u.paths[0].push_back({-2, 1.5f});
+    world.SetColliderShape(trigger, u);
+    EXPECT_EQ(begins(), 0u);
+    // Off for a whole step, then on again: a new begin.
+    world.SetColliderEnabled(ball, false);
+    EXPECT_EQ(begins(), 0u);
+    world.SetColliderEnabled(ball, true);
+    EXPECT_EQ(begins(), 1u);
+    // Leaving and coming back.
+    world.SetPose(body, {10, 10}, 0);
+    EXPECT_EQ(begins(), 0u);
+    world.SetPose(body, {0, 0.5f}, 0);
+    EXPECT_EQ(begins(), 1u);
+}
+
 TEST_F(PhysicsWorldTest, HingeKeepsAPendulumOnItsPivot) {
     const BodyId bob = world.GetColliderBody(Circle({2, 0}, 0.2f, BodyType::Dynamic));
     HingeDef hd;
@@ -382,6 +417,18 @@ TEST_F(PhysicsWorldTest, DestroyingABodyTakesItsCollidersAndJoints) {
     EXPECT_EQ(world.OverlapPoint({0, 0}), fresh);
     world.DestroyJoint(j);  // no-op on a stale id
     Steps(5);
+}
+
+TEST_F(PhysicsWorldTest, OrderKeyComesBeforeCreationOrder) {
+    ColliderDef cd;
+    cd.order = 5;
+    const ColliderId late = world.CreateCollider(world.CreateBody({.type = BodyType::Static}), cd);
+    cd.order = 2;
+    const ColliderId early = world.CreateCollider(world.CreateBody({.type = BodyType::Static}), cd);
+    const ColliderId unordered = Box({0, 0}, {1, 1});
+    EXPECT_EQ(world.OverlapPointAll({0, 0}), (std::vector<ColliderId>{unordered, early, late}));
+    EXPECT_TRUE(world.ColliderContains(late, {0.4f, 0.4f}));
+    EXPECT_FALSE(world.ColliderContains(late, {0.6f, 0}));
 }
 
 }  // namespace

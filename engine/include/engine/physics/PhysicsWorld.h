@@ -73,6 +73,7 @@ struct ColliderDef {
     int layer = 0;                  // 0..31
     float density = 1, friction = 0.4f, restitution = 0;
     uint64_t userData = 0;          // the caller's, returned as is
+    uint64_t order = 0;             // query order key: lower first, then creation order
     std::string label{};            // names the collider in warnings
 };
 
@@ -186,23 +187,29 @@ public:
     // Advances by dt seconds. Trigger begin contacts of this step are collected and readable
     // afterwards through TriggerContacts(); nothing is called back during the step.
     void Step(float dt);
-    // Begin contacts involving a trigger during the last Step, in the order they began. The ids
-    // may have been destroyed since: check IsValid.
+    // Pairs of colliders, at least one a trigger, that began touching during the last Step, in
+    // the order they began; once per pair however many pieces touch. A pair that keeps touching
+    // while a shape is rebuilt between steps does not begin again. The ids may have been
+    // destroyed since: check IsValid.
     const std::vector<TriggerContact>& TriggerContacts() const;
 
     // ---- queries (triggers included; disabled colliders never) ----
-    // The first collider (in creation order) whose shape contains the point.
+    // Query order: ColliderDef::order, then creation order.
+    // The first collider (in query order) whose shape contains the point.
     ColliderId OverlapPoint(Vec2 point, uint32_t layerMask = kDefaultRaycastLayers) const;
-    // Every collider containing the point, in creation order. `out` is cleared first.
+    // Every collider containing the point, in query order. `out` is cleared first.
     void OverlapPointAll(Vec2 point, std::vector<ColliderId>& out, uint32_t layerMask = kDefaultRaycastLayers) const;
     std::vector<ColliderId> OverlapPointAll(Vec2 point, uint32_t layerMask = kDefaultRaycastLayers) const;
     // Sweeps a box (full size, rotated by angle degrees) from `center` along `direction` up to
-    // `distance`; the nearest hit (ties: creation order). Starting in contact gives distance 0.
+    // `distance`; the nearest hit (ties: query order). Starting in contact gives distance 0.
     std::optional<CastHit> BoxCast(Vec2 center, Vec2 size, float angleDegrees, Vec2 direction, float distance,
                                    uint32_t layerMask = kDefaultRaycastLayers) const;
     // The nearest collider along a ray; an origin inside a collider hits it at distance 0.
     std::optional<CastHit> Raycast(Vec2 origin, Vec2 direction, float distance,
                                    uint32_t layerMask = kDefaultRaycastLayers) const;
+
+    // Whether this one collider contains the point (false when disabled or empty).
+    bool ColliderContains(ColliderId collider, Vec2 point) const;
 
     float contactOffset() const { return kDefaultContactOffset; }
 
