@@ -53,11 +53,12 @@ RadialSetup Radial(FillMethod m, int origin, bool clockwise) {
 }  // namespace
 
 void BuildQuad(const Rect& r, const Rect& uv, Color c, Mesh& out) {
+    // Top-left first: the software renderer blits a quad split along this diagonal directly.
     uint32_t b = out.nextIndex();
-    PushVertex(out, {r.xMin(), r.yMin()}, c, {uv.xMin(), uv.yMin()});
-    PushVertex(out, {r.xMax(), r.yMin()}, c, {uv.xMax(), uv.yMin()});
-    PushVertex(out, {r.xMax(), r.yMax()}, c, {uv.xMax(), uv.yMax()});
     PushVertex(out, {r.xMin(), r.yMax()}, c, {uv.xMin(), uv.yMax()});
+    PushVertex(out, {r.xMax(), r.yMax()}, c, {uv.xMax(), uv.yMax()});
+    PushVertex(out, {r.xMax(), r.yMin()}, c, {uv.xMax(), uv.yMin()});
+    PushVertex(out, {r.xMin(), r.yMin()}, c, {uv.xMin(), uv.yMin()});
     out.AddQuad(b, b + 1, b + 2, b + 3);
 }
 
@@ -135,7 +136,7 @@ void BuildFilledQuad(const Rect& rect, const Rect& uv, Color color, const FillSe
     uint32_t b = out.nextIndex();
     for (Vec2 n : poly) PushVertex(out, rect.PointAt(n), color, uv.PointAt(n));
     if (poly.size() == 4 && (fill.method == FillMethod::Horizontal || fill.method == FillMethod::Vertical))
-        out.AddQuad(b, b + 1, b + 2, b + 3);  // the fast-blit order for the software renderer
+        out.AddQuad(b + 3, b + 2, b + 1, b);  // top-left first, as BuildQuad
     else
         out.AddFan(b, static_cast<uint32_t>(poly.size()));
 }

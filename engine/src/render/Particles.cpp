@@ -104,9 +104,10 @@ void ParticleSimulation::Step(float dt, const Affine2D& m) {
             float step = std::min(remaining, std::max(cycleLeft, 0.0f));
             if (settings.emissionEnabled) {
                 EmitBursts(time_, time_ + step, m);
-                emitDebt_ += settings.rateOverTime * step;
-                int n = static_cast<int>(emitDebt_);
-                emitDebt_ -= static_cast<float>(n);
+                emitDebt_ += static_cast<double>(settings.rateOverTime) * step;
+                // The epsilon keeps float frame times (50 x 0.02 s) from losing a particle.
+                int n = static_cast<int>(emitDebt_ + 1e-4);
+                emitDebt_ -= n;
                 Emit(n, m);
             }
             time_ += step;
@@ -138,11 +139,11 @@ void ParticleSimulation::BuildMesh(Mesh& out, const Rect& uv) const {
         float h = SizeOf(p) * 0.5f;
         Color c = ColorOf(p);
         uint32_t b = out.nextIndex();
-        out.vertices.push_back({{p.position.x - h, p.position.y - h}, c, {uv.xMin(), uv.yMin()}});
-        out.vertices.push_back({{p.position.x + h, p.position.y - h}, c, {uv.xMax(), uv.yMin()}});
-        out.vertices.push_back({{p.position.x + h, p.position.y + h}, c, {uv.xMax(), uv.yMax()}});
         out.vertices.push_back({{p.position.x - h, p.position.y + h}, c, {uv.xMin(), uv.yMax()}});
-        out.AddQuad(b, b + 1, b + 2, b + 3);
+        out.vertices.push_back({{p.position.x + h, p.position.y + h}, c, {uv.xMax(), uv.yMax()}});
+        out.vertices.push_back({{p.position.x + h, p.position.y - h}, c, {uv.xMax(), uv.yMin()}});
+        out.vertices.push_back({{p.position.x - h, p.position.y - h}, c, {uv.xMin(), uv.yMin()}});
+        out.AddQuad(b, b + 1, b + 2, b + 3);  // top-left first, as BuildQuad
     }
 }
 

@@ -108,7 +108,7 @@ private:
     uint64_t rng_ = 0x853c49e6748fea9bULL;
     bool playing_ = false, emitting_ = false;
     float time_ = 0;
-    float emitDebt_ = 0;
+    double emitDebt_ = 0;  // fractional particles owed by the emission rate
 };
 
 }  // namespace engine

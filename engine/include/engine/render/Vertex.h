@@ -28,8 +28,9 @@ struct Mesh {
     }
     bool empty() const { return indices.empty(); }
     uint32_t nextIndex() const { return static_cast<uint32_t>(vertices.size()); }
-    // Two triangles a-b-c and a-c-d. This order lets the software renderer draw an
-    // axis-aligned quad as one fast blit.
+    // Two triangles a-b-c and a-c-d. With a = top-left, b = top-right, c = bottom-right on
+    // screen, the software renderer draws an axis-aligned quad as one exact, fast blit; other
+    // layouts go through its triangle path, which stretches the texture by one texel.
     void AddQuad(uint32_t a, uint32_t b, uint32_t c, uint32_t d);
     // Triangles (first, first+i, first+i+1) for i in 1..count-2: a convex polygon or a wedge.
     void AddFan(uint32_t first, uint32_t count);

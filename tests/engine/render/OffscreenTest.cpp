@@ -1,0 +1,253 @@
+// Pixel probes on the software-rendered offscreen target: orientation, fills, strokes, blending.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "RenderTestUtil.h"
+#include "engine/core/Log.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Geometry.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
+
+using namespace engine;
+using engine::test::Near;
+
+namespace {
+
+const Color kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1}, kBlue{0, 0, 1, 1}, kBlack = Color::Black();
+
+class Offscreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        target = OffscreenTarget::Create(200, 200, error);
+        ASSERT_TRUE(target) << error;
+        target->Clear(kBlack);
+    }
+    void Draw(const Texture* tex, const Mesh& m, BlendMode blend = BlendMode::Alpha) {
+        DrawList list;
+        list.DrawTriangles(tex, m.vertices, m.indices, blend);
+        target->Submit(list);
+    }
+    void DrawFill(const FillSettings& fill, Rect where = {50, 50, 100, 100}) {
+        Mesh m;
+        BuildFilledQuad(where, {0, 0, 1, 1}, kRed, fill, m);
+        Draw(Texture::White().get(), m);
+    }
+    Color At(int x, int y) { return target->ReadPixel(x, y); }
+
+    std::unique_ptr<OffscreenTarget> target;
+};
+
+TEST_F(Offscreen, OriginIsBottomLeftAndImagesAreStoredTopDown) {
+    Mesh m;
+    BuildQuad({0, 0, 10, 10}, {0, 0, 1, 1}, kRed, m);
+    Draw(nullptr, m);
+    EXPECT_TRUE(Near(At(5, 5), kRed));
+    EXPECT_TRUE(Near(At(5, 195), kBlack));
+    std::vector<uint8_t> px;
+    ASSERT_TRUE(target->ReadPixels(px));
+    ASSERT_EQ(px.size(), 200u * 200 * 4);
+    const uint8_t* bottomRow = &px[(199 * 200 + 5) * 4];
+    EXPECT_EQ(bottomRow[0], 255);
+    EXPECT_EQ(px[(5 * 200 + 5) * 4], 0);
+}
+
+TEST_F(Offscreen, TextureKeepsItsOrientationOnScreenAndAcrossPng) {
+    // Rows top-down: red green / blue white.
+    std::vector<uint8_t> px = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    auto tex = Texture::Create(2, 2, px);
+    tex->filterMode = FilterMode::Point;
+    EXPECT_TRUE(Near(tex->GetPixel(0, 1), kRed));  // y counts from the bottom
+    EXPECT_TRUE(Near(tex->GetPixel(0, 0), kBlue));
+
+    auto sprite = Sprite::Create(tex, {0, 0, 2, 2}, {0, 0}, 0.02f);  // 100 px per texel row
+    Mesh m;
+    BuildSpriteQuad(*sprite, Color::White(), false, false, m);
+    Draw(tex.get(), m);
+    EXPECT_TRUE(Near(At(25, 75), kRed));
+    EXPECT_TRUE(Near(At(75, 75), kGreen));
+    EXPECT_TRUE(Near(At(25, 25), kBlue));
+    EXPECT_TRUE(Near(At(75, 25), Color::White()));
+
+    auto path = (std::filesystem::temp_directory_path() / "quillary_render_orientation.png").string();
+    std::string error;
+    ASSERT_TRUE(target->SavePng(path, &error)) << error;
+    auto back = Texture::Load(path, error, true);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->width(), 200);
+    EXPECT_TRUE(Near(back->GetPixel(25, 75), kRed));
+    EXPECT_TRUE(Near(back->GetPixel(75, 25), Color::White()));
+    std::filesystem::remove(path);
+}
+
+TEST_F(Offscreen, FlipXMirrorsTheImage) {
+    std::vector<uint8_t> px = {255, 0, 0, 255, 0, 0, 255, 255};  // red | blue
+    auto tex = Texture::Create(2, 1, px);
+    tex->filterMode = FilterMode::Point;
+    auto sprite = Sprite::Create(tex, {0, 0, 2, 1}, {0.5f, 0}, 0.02f);
+    Mesh m;
+    BuildSpriteQuad(*sprite, Color::White(), true, false, m);
+    for (Vertex& v : m.vertices) v.position += Vec2(100, 0);
+    Draw(tex.get(), m);
+    EXPECT_TRUE(Near(At(75, 25), kBlue));
+    EXPECT_TRUE(Near(At(125, 25), kRed));
+}
+
+TEST_F(Offscreen, Radial360FromTheBottomClockwiseAtAQuarterShowsTheLowerLeftQuarter) {
+    DrawFill({FillMethod::Radial360, 0, true, 0.25f});
+    struct Probe {
+        int x, y;
+        bool filled;
+    };
+    const Probe probes[] = {
+        {75, 75, true},    {52, 98, true},    {98, 52, true},   {98, 98, true},  {51, 51, true},
+        {125, 75, false},  {75, 125, false},  {125, 125, false}, {52, 102, false}, {102, 52, false},
+        {102, 98, false},  {98, 102, false},  {48, 75, false},  {75, 48, false},
+    };
+    for (const Probe& p : probes)
+        EXPECT_TRUE(Near(At(p.x, p.y), p.filled ? kRed : kBlack)) << p.x << "," << p.y;
+}
+
+TEST_F(Offscreen, LinearFillsGrowFromTheirOrigin) {
+    struct Case {
+        FillMethod method;
+        int origin;
+        int inX, inY, outX, outY;
+    };
+    // 100 px image from 50 to 150, filled to 0.3: 30 px from the origin edge.
+    const Case cases[] = {
+        {FillMethod::Horizontal, 0, 77, 100, 82, 100},
+        {FillMethod::Horizontal, 1, 122, 100, 118, 100},
+        {FillMethod::Vertical, 0, 100, 77, 100, 82},
+        {FillMethod::Vertical, 1, 100, 122, 100, 118},
+    };
+    for (const Case& c : cases) {
+        target->Clear(kBlack);
+        DrawFill({c.method, c.origin, true, 0.3f});
+        EXPECT_TRUE(Near(At(c.inX, c.inY), kRed)) << int(c.method) << " origin " << c.origin;
+        EXPECT_TRUE(Near(At(c.outX, c.outY), kBlack)) << int(c.method) << " origin " << c.origin;
+    }
+}
+
+TEST_F(Offscreen, Radial90TurnsOnEachCorner) {
+    // At 0.5 the fill covers one half of the square, cut by the diagonal through its corner.
+    struct Case {
+        int origin;
+        bool clockwise;
+        Vec2 shown, hidden;  // in the 100 px image
+    };
+    const Vec2 ul{20, 80}, lr{80, 20}, ll{20, 20}, ur{80, 80};
+    const Case cases[] = {
+        {0, true, ul, lr}, {0, false, lr, ul}, {1, true, ur, ll}, {1, false, ll, ur},
+        {2, true, lr, ul}, {2, false, ul, lr}, {3, true, ll, ur}, {3, false, ur, ll},
+    };
+    for (const Case& c : cases) {
+        target->Clear(kBlack);
+        DrawFill({FillMethod::Radial90, c.origin, c.clockwise, 0.5f});
+        EXPECT_TRUE(Near(At(50 + int(c.shown.x), 50 + int(c.shown.y)), kRed)) << c.origin << " " << c.clockwise;
+        EXPECT_TRUE(Near(At(50 + int(c.hidden.x), 50 + int(c.hidden.y)), kBlack)) << c.origin << " " << c.clockwise;
+    }
+}
+
+TEST_F(Offscreen, LineHasItsWidthRoundCapsAndGradient) {
+    Gradient g;
+    g.colorKeys = {{kRed, 0}, {kBlue, 1}};
+    const std::vector<Vec2> pts{{20, 100}, {180, 100}};
+    Mesh m;
+    BuildLineStrip(pts, 20, g, m);
+    Draw(nullptr, m);
+    EXPECT_FALSE(Near(At(100, 108), kBlack));
+    EXPECT_TRUE(Near(At(100, 111), kBlack));
+    EXPECT_FALSE(Near(At(100, 91), kBlack));
+    EXPECT_TRUE(Near(At(100, 88), kBlack));
+    EXPECT_FALSE(Near(At(12, 100), kBlack));  // round cap reaches 10 px past the end
+    EXPECT_TRUE(Near(At(11, 108), kBlack));   // but not into the corner a square cap would fill
+    EXPECT_TRUE(Near(At(25, 100), kRed, 0.06f));
+    EXPECT_TRUE(Near(At(175, 100), kBlue, 0.06f));
+    EXPECT_TRUE(Near(At(100, 100), {0.5f, 0, 0.5f, 1}, 0.03f));
+}
+
+TEST_F(Offscreen, BlendingAlphaAndAdditive) {
+    target->Clear(Color::White());
+    Mesh m;
+    BuildQuad({0, 0, 50, 50}, {0, 0, 1, 1}, {1, 0, 0, 0.5f}, m);
+    Draw(Texture::White().get(), m);
+    EXPECT_TRUE(Near(At(25, 25), {1, 0.5f, 0.5f, 1}, 0.02f));
+
+    target->Clear(kBlack);
+    Mesh glow;
+    BuildQuad({0, 0, 50, 50}, {0, 0, 1, 1}, {0.5f, 0, 0, 1}, glow);
+    Draw(Texture::White().get(), glow, BlendMode::Additive);
+    Draw(Texture::White().get(), glow, BlendMode::Additive);
+    EXPECT_TRUE(Near(At(25, 25), kRed, 0.02f));
+}
+
+TEST_F(Offscreen, TextureChangesReachTheScreenAndDeadTexturesLeaveTheCache) {
+    auto tex = Texture::Create(4, 4, kRed);
+    Mesh m;
+    BuildQuad({0, 0, 40, 40}, {0, 0, 1, 1}, Color::White(), m);
+    Draw(tex.get(), m);
+    EXPECT_TRUE(Near(At(20, 20), kRed));
+    std::vector<uint8_t> green(4 * 4 * 4);
+    for (size_t i = 0; i < green.size(); i += 4) green[i + 1] = green[i + 3] = 255;
+    tex->UpdatePixels(0, 0, 4, 4, green.data());
+    Draw(tex.get(), m);
+    EXPECT_TRUE(Near(At(20, 20), kGreen));
+
+    size_t before = target->cachedTextureCount();
+    tex.reset();
+    target->Present();
+    EXPECT_EQ(target->cachedTextureCount(), before - 1);
+}
+
+TEST(DrawListBatching, MergesConsecutiveDrawsOfOneTextureOnly) {
+    auto a = Texture::Create(1, 1, kRed), b = Texture::Create(1, 1, kBlue);
+    Mesh q;
+    BuildQuad({0, 0, 1, 1}, {0, 0, 1, 1}, Color::White(), q);
+    DrawList list;
+    list.DrawTriangles(a.get(), q.vertices, q.indices);
+    list.DrawTriangles(a.get(), q.vertices, q.indices);
+    list.DrawTriangles(b.get(), q.vertices, q.indices);
+    list.DrawTriangles(a.get(), q.vertices, q.indices, BlendMode::Additive);
+    ASSERT_EQ(list.batches().size(), 3u);
+    const auto& first = list.batches()[0];
+    EXPECT_EQ(first.vertexCount, 8u);
+    EXPECT_EQ(first.indexCount, 12u);
+    // The second quad's indices are shifted past the first quad's vertices.
+    EXPECT_EQ(list.indices()[6], 4u);
+    EXPECT_EQ(list.triangleCount(), 8u);
+
+    Affine2D shift;
+    shift.tx = 10;
+    shift.a = 2;
+    list.Clear();
+    list.DrawTriangles(a.get(), q.vertices, q.indices, shift);
+    EXPECT_EQ(list.vertices()[1].position, Vec2(12, 1));  // top-right (1, 1) scaled and shifted
+}
+
+TEST(Window, DrawsThroughTheDummyDriver) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    std::string error;
+    WindowOptions o;
+    o.width = 64;
+    o.height = 48;
+    auto win = WindowTarget::Create(o, error);
+    ASSERT_TRUE(win) << error;
+    EXPECT_EQ(win->width(), 64);
+    EXPECT_EQ(win->height(), 48);
+    win->Clear(kBlack);
+    Mesh m;
+    BuildQuad({0, 0, 8, 8}, {0, 0, 1, 1}, kGreen, m);
+    DrawList list;
+    list.DrawTriangles(nullptr, m.vertices, m.indices);
+    win->Submit(list);
+    EXPECT_TRUE(Near(win->ReadPixel(4, 4), kGreen));
+    win->Present();
+    EXPECT_EQ(win->WindowToScreen(0, 0), Vec2(0, 48));
+}
+
+}  // namespace
