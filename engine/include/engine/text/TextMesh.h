@@ -21,6 +21,7 @@ namespace engine {
 
 class Font;
 class GlyphAtlas;
+struct Mesh;
 
 enum class HorizontalAlignment { Left, Center, Right };
 enum class VerticalAlignment { Top, Middle, Bottom };
@@ -42,8 +43,8 @@ struct TextQuad {
     bool color = false;              // colour emoji: vertex colour starts white (text alpha)
 };
 
-// Vertices of quad i are 4i..4i+3: bottom-left, top-left, top-right, bottom-right (draw them as
-// Mesh::AddQuad(4i, 4i+1, 4i+2, 4i+3)). Positions in the style's output units, y up; uvs with
+// Vertices of quad i are 4i..4i+3: bottom-left, top-left, top-right, bottom-right (see
+// AppendPageQuads for the triangles). Positions in the style's output units, y up; uvs with
 // their origin at the atlas page's bottom-left.
 struct TextMesh {
     std::vector<Vec2> positions;
@@ -60,6 +61,11 @@ struct TextMesh {
 // Lays out `shaped` (shaped with `font`, whose metrics set the line height) into `out`.
 void BuildTextMesh(const ShapedText& shaped, const Font& font, GlyphAtlas& atlas,
                    const TextStyle& style, TextMesh& out);
+
+// Appends the quads of `mesh` whose pixels are on atlas page `page` to `out` as renderer
+// vertices (positions unchanged) and two triangles each, split along the top-left/bottom-right
+// diagonal so the software renderer can blit them.
+void AppendPageQuads(const TextMesh& mesh, int page, Mesh& out);
 
 // Number of quads drawing the first `characters` UTF-16 units (a quad counts once it starts
 // inside them), so colouring quads 0..n-1 colours exactly those characters.
