@@ -88,9 +88,8 @@ void AppendPageQuads(const TextMesh& mesh, int page, Mesh& out) {
         if (mesh.quads[q].page != page) continue;
         const uint32_t first = out.nextIndex();
         for (size_t v = q * 4; v < q * 4 + 4; ++v) out.vertices.push_back({mesh.positions[v], mesh.colors[v], mesh.uvs[v]});
-        // Split along the top-left/bottom-right diagonal: the software renderer recognises
-        // that pair as a rectangle and blits it, about 8x faster than rasterising triangles.
-        out.indices.insert(out.indices.end(), {first, first + 1, first + 3, first + 1, first + 2, first + 3});
+        // Top-left first: the software renderer then blits the quad, ~8x faster than its triangles.
+        out.AddQuad(first + 1, first + 2, first + 3, first);
     }
 }
 

@@ -63,8 +63,7 @@ void BuildTextMesh(const ShapedText& shaped, const Font& font, GlyphAtlas& atlas
                    const TextStyle& style, TextMesh& out);
 
 // Appends the quads of `mesh` whose pixels are on atlas page `page` to `out` as renderer
-// vertices (positions unchanged) and two triangles each, split along the top-left/bottom-right
-// diagonal so the software renderer can blit them.
+// vertices (positions unchanged) and two triangles each, in the order the software renderer blits.
 void AppendPageQuads(const TextMesh& mesh, int page, Mesh& out);
 
 // Number of quads drawing the first `characters` UTF-16 units (a quad counts once it starts
