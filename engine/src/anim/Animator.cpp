@@ -302,6 +302,7 @@ void Animator::Bind(bool full) {
         lastEpoch_ = machine_->stateEpoch();
     }
     bound_ = true;
+    MirrorState();
 }
 
 void Animator::Rebind() {
@@ -407,6 +408,11 @@ void Animator::DispatchEvents() {
     fired_.swap(events);  // keep the buffer
 }
 
+void Animator::MirrorState() {
+    const std::string& s = machine_ ? machine_->CurrentStateName(0) : kNoState;
+    if (currentState != s) currentState = s;
+}
+
 void Animator::Evaluate(int64_t dtUs) {
     if (!bound_ || !machine_ || machine_->controllerPtr() != controller.ptr) {
         Bind(true);
@@ -415,6 +421,7 @@ void Animator::Evaluate(int64_t dtUs) {
     fired_.clear();
     machine_->Step(dtUs, std::max(0.0f, speed), fired_);
     if (machine_->stateEpoch() != lastEpoch_) ApplyDefaults();
+    MirrorState();
     WritePose();
     DispatchEvents();
 }
@@ -458,6 +465,7 @@ void Animator::Play(const std::string& stateName, int layer) {
         const int s = c.FindState(l, stateName);
         if (s >= 0) {
             machine_->Play(l, s);
+            MirrorState();
             return;
         }
     }
@@ -480,6 +488,7 @@ void Animator::OnDestroy() {
 void Animator::Reflect(Reflector& r) {
     r.Field("controller", controller);
     r.Field("speed", speed);
+    r.Field("currentState", currentState);
     r.Method("SetTrigger", &Animator::SetTrigger);
     r.Method("ResetTrigger", &Animator::ResetTrigger);
     r.Method("Play", static_cast<void (Animator::*)(const std::string&)>(&Animator::Play));

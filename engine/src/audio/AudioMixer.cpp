@@ -12,14 +12,24 @@
 namespace engine {
 namespace {
 
+constexpr int kSilentChunk = 256;
+
 bool InitAudioSubsystem(std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) return true;
     error = SDL_GetError();
     return false;
 }
 
+bool SilentDriver() {
+    const char* d = SDL_GetCurrentAudioDriver();
+    return d && (SDL_strcmp(d, "dummy") == 0 || SDL_strcmp(d, "disk") == 0);
+}
+
 bool OpenMixer(const AudioMixerOptions& o, std::string& error) {
-    if (Mix_OpenAudio(o.frequency, AUDIO_S16SYS, o.channels, o.chunkSize) == 0) return true;
+    // Closing a device waits for two buffers: keep them short where nobody listens, so
+    // tests that make many engines stay fast.
+    const int chunk = SilentDriver() ? std::min(o.chunkSize, kSilentChunk) : o.chunkSize;
+    if (Mix_OpenAudio(o.frequency, AUDIO_S16SYS, o.channels, chunk) == 0) return true;
     error = Mix_GetError();
     return false;
 }

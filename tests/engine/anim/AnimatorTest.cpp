@@ -75,6 +75,7 @@ TEST_F(AnimatorTest, ReachesShrinkExactlyTheFramesItsDataSays) {
         }
         engine.Frame(1 / fps);
         EXPECT_EQ(a->GetCurrentStateName(0), "Shrink") << fps << " fps";
+        EXPECT_NE(engine.DumpJson().find(R"("currentState": "Shrink")"), std::string::npos);
     }
 }
 

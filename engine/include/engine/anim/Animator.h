@@ -20,6 +20,8 @@ class Animator : public Component {
 public:
     Asset<AnimatorController> controller;  // by name: content/animators/NAME.json
     float speed = 1;                       // multiplies every state's speed; not negative
+    // Layer 0's current state, mirrored for the state dump; writing it changes nothing.
+    std::string currentState;
 
     Animator();
     // Copies the settings; the copy binds to its own object and starts in the default state.
@@ -65,6 +67,7 @@ private:
     void WritePose();
     void DispatchEvents();
     void Warn(const std::string& what);
+    void MirrorState();
     void WarnParameter(const std::string& name, bool ok) const;
 
     std::unique_ptr<AnimatorStateMachine> machine_;
