@@ -1,7 +1,6 @@
 #pragma once
 // One animated property of an animator's object tree, resolved once and written every frame.
 #include <glm/vec4.hpp>
-
 #include <string>
 
 #include "engine/anim/AnimationClip.h"

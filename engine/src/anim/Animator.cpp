@@ -14,12 +14,18 @@ const std::string kNoState;
 
 const char* ValueName(CurveValue v) {
     switch (v) {
-        case CurveValue::Float: return "numbers";
-        case CurveValue::Vec2: return "[x, y] pairs";
-        case CurveValue::Vec3: return "[x, y, z] vectors";
-        case CurveValue::Color: return "colours";
-        case CurveValue::Bool: return "true/false";
-        case CurveValue::String: return "strings";
+        case CurveValue::Float:
+            return "numbers";
+        case CurveValue::Vec2:
+            return "[x, y] pairs";
+        case CurveValue::Vec3:
+            return "[x, y, z] vectors";
+        case CurveValue::Color:
+            return "colours";
+        case CurveValue::Bool:
+            return "true/false";
+        case CurveValue::String:
+            return "strings";
     }
     return "values";
 }
@@ -29,7 +35,9 @@ AnimSystem* CurrentAnimSystem() {
     return e ? e->GetSystem<AnimSystem>() : nullptr;
 }
 
-glm::vec4 Vec4(const Vec3& v) { return {v.x, v.y, v.z, 0}; }
+glm::vec4 Vec4(const Vec3& v) {
+    return {v.x, v.y, v.z, 0};
+}
 
 // Writes `full` (or only its `channel` component) into a vector-like value.
 template <class V>
@@ -46,28 +54,38 @@ glm::vec4 ReadNumber(const AnimBinding& b) {
     if (!o) return glm::vec4(0);
     const Transform& t = o->transform();
     switch (b.target) {
-        case CurveTarget::LocalScale: return Vec4(t.localScale);
+        case CurveTarget::LocalScale:
+            return Vec4(t.localScale);
         case CurveTarget::LocalPosition:
-        case CurveTarget::PositionOffset: return Vec4(t.localPosition);
-        case CurveTarget::Rotation: return {t.localRotation, 0, 0, 0};
-        case CurveTarget::Active: return {o->activeSelf() ? 1.f : 0.f, 0, 0, 0};
-        case CurveTarget::Field: break;
+        case CurveTarget::PositionOffset:
+            return Vec4(t.localPosition);
+        case CurveTarget::Rotation:
+            return {t.localRotation, 0, 0, 0};
+        case CurveTarget::Active:
+            return {o->activeSelf() ? 1.f : 0.f, 0, 0, 0};
+        case CurveTarget::Field:
+            break;
     }
     const void* p = b.access.value;
     switch (b.access.ops->kind) {
-        case FieldKind::Float: return {*static_cast<const float*>(p), 0, 0, 0};
-        case FieldKind::Int: return {static_cast<float>(*static_cast<const int*>(p)), 0, 0, 0};
-        case FieldKind::Bool: return {*static_cast<const bool*>(p) ? 1.f : 0.f, 0, 0, 0};
+        case FieldKind::Float:
+            return {*static_cast<const float*>(p), 0, 0, 0};
+        case FieldKind::Int:
+            return {static_cast<float>(*static_cast<const int*>(p)), 0, 0, 0};
+        case FieldKind::Bool:
+            return {*static_cast<const bool*>(p) ? 1.f : 0.f, 0, 0, 0};
         case FieldKind::Vec2: {
             const Vec2& v = *static_cast<const Vec2*>(p);
             return {v.x, v.y, 0, 0};
         }
-        case FieldKind::Vec3: return Vec4(*static_cast<const Vec3*>(p));
+        case FieldKind::Vec3:
+            return Vec4(*static_cast<const Vec3*>(p));
         case FieldKind::Color: {
             const Color& c = *static_cast<const Color*>(p);
             return {c.r, c.g, c.b, c.a};
         }
-        default: return glm::vec4(0);
+        default:
+            return glm::vec4(0);
     }
 }
 
@@ -76,14 +94,18 @@ std::string ReadText(const AnimBinding& b) {
     void* p = b.access.value;
     const TypeOps& ops = *b.access.ops;
     switch (ops.kind) {
-        case FieldKind::String: return *static_cast<const std::string*>(p);
-        case FieldKind::Asset: return *ops.assetName(p);
+        case FieldKind::String:
+            return *static_cast<const std::string*>(p);
+        case FieldKind::Asset:
+            return *ops.assetName(p);
         case FieldKind::Enum: {
             const int i = ops.getEnum(p);
-            return i >= 0 && i < static_cast<int>(ops.enumNames->size()) ? (*ops.enumNames)[static_cast<size_t>(i)]
-                                                                          : std::string();
+            return i >= 0 && i < static_cast<int>(ops.enumNames->size())
+                       ? (*ops.enumNames)[static_cast<size_t>(i)]
+                       : std::string();
         }
-        default: return {};
+        default:
+            return {};
     }
 }
 
@@ -93,25 +115,42 @@ void WriteNumber(AnimBinding& b, const glm::vec4& full) {
     if (!o) return;
     Transform& t = o->transform();
     switch (b.target) {
-        case CurveTarget::LocalScale: Put(t.localScale, full, b.channel); return;
+        case CurveTarget::LocalScale:
+            Put(t.localScale, full, b.channel);
+            return;
         case CurveTarget::LocalPosition:
-        case CurveTarget::PositionOffset: Put(t.localPosition, full, b.channel); return;
-        case CurveTarget::Rotation: t.localRotation = full.x; return;
+        case CurveTarget::PositionOffset:
+            Put(t.localPosition, full, b.channel);
+            return;
+        case CurveTarget::Rotation:
+            t.localRotation = full.x;
+            return;
         case CurveTarget::Active: {
             const bool on = full.x != 0;
             if (o->activeSelf() != on) o->SetActive(on);
             return;
         }
-        case CurveTarget::Field: break;
+        case CurveTarget::Field:
+            break;
     }
     if (!b.owner.Get()) return;
     void* p = b.access.value;
     switch (b.access.ops->kind) {
-        case FieldKind::Float: *static_cast<float*>(p) = full.x; break;
-        case FieldKind::Int: *static_cast<int*>(p) = static_cast<int>(std::lround(full.x)); break;
-        case FieldKind::Bool: *static_cast<bool*>(p) = full.x != 0; break;
-        case FieldKind::Vec2: Put(*static_cast<Vec2*>(p), full, b.channel); break;
-        case FieldKind::Vec3: Put(*static_cast<Vec3*>(p), full, b.channel); break;
+        case FieldKind::Float:
+            *static_cast<float*>(p) = full.x;
+            break;
+        case FieldKind::Int:
+            *static_cast<int*>(p) = static_cast<int>(std::lround(full.x));
+            break;
+        case FieldKind::Bool:
+            *static_cast<bool*>(p) = full.x != 0;
+            break;
+        case FieldKind::Vec2:
+            Put(*static_cast<Vec2*>(p), full, b.channel);
+            break;
+        case FieldKind::Vec3:
+            Put(*static_cast<Vec3*>(p), full, b.channel);
+            break;
         case FieldKind::Color: {
             Color& c = *static_cast<Color*>(p);
             glm::vec4 v(c.r, c.g, c.b, c.a);
@@ -119,7 +158,8 @@ void WriteNumber(AnimBinding& b, const glm::vec4& full) {
             c = Color(v.x, v.y, v.z, v.w);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -128,7 +168,9 @@ void WriteText(AnimBinding& b, const std::string& text) {
     void* p = b.access.value;
     const TypeOps& ops = *b.access.ops;
     switch (ops.kind) {
-        case FieldKind::String: *static_cast<std::string*>(p) = text; break;
+        case FieldKind::String:
+            *static_cast<std::string*>(p) = text;
+            break;
         case FieldKind::Asset:
             if (*ops.assetName(p) != text || !ops.assetLoaded(p)) {
                 *ops.assetName(p) = text;
@@ -141,11 +183,14 @@ void WriteText(AnimBinding& b, const std::string& text) {
             if (it != names.end()) ops.setEnum(p, static_cast<int>(it - names.begin()));
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
-bool Stepped(CurveValue v) { return v == CurveValue::Bool || v == CurveValue::String; }
+bool Stepped(CurveValue v) {
+    return v == CurveValue::Bool || v == CurveValue::String;
+}
 
 }  // namespace
 
@@ -153,21 +198,36 @@ std::string FieldCompatibility(const AnimCurve& c, const TypeOps& ops) {
     const std::string name = c.component + "." + c.field;
     if (c.channel >= 0) {
         const bool ok = (ops.kind == FieldKind::Vec2 && c.channel < 2) ||
-                        (ops.kind == FieldKind::Vec3 && c.channel < 3) || ops.kind == FieldKind::Color;
-        return ok ? "" : name + " (" + ops.typeName + ") has no channel " + c.property.substr(c.field.size() + 1);
+                        (ops.kind == FieldKind::Vec3 && c.channel < 3) ||
+                        ops.kind == FieldKind::Color;
+        return ok ? ""
+                  : name + " (" + ops.typeName + ") has no channel " +
+                        c.property.substr(c.field.size() + 1);
     }
     bool ok = false;
     switch (c.value) {
-        case CurveValue::Float: ok = ops.kind == FieldKind::Float || ops.kind == FieldKind::Int; break;
-        case CurveValue::Bool: ok = ops.kind == FieldKind::Bool; break;
-        case CurveValue::Vec2: ok = ops.kind == FieldKind::Vec2; break;
-        case CurveValue::Vec3: ok = ops.kind == FieldKind::Vec3; break;
-        case CurveValue::Color: ok = ops.kind == FieldKind::Color; break;
+        case CurveValue::Float:
+            ok = ops.kind == FieldKind::Float || ops.kind == FieldKind::Int;
+            break;
+        case CurveValue::Bool:
+            ok = ops.kind == FieldKind::Bool;
+            break;
+        case CurveValue::Vec2:
+            ok = ops.kind == FieldKind::Vec2;
+            break;
+        case CurveValue::Vec3:
+            ok = ops.kind == FieldKind::Vec3;
+            break;
+        case CurveValue::Color:
+            ok = ops.kind == FieldKind::Color;
+            break;
         case CurveValue::String:
-            ok = ops.kind == FieldKind::String || ops.kind == FieldKind::Asset || ops.kind == FieldKind::Enum;
+            ok = ops.kind == FieldKind::String || ops.kind == FieldKind::Asset ||
+                 ops.kind == FieldKind::Enum;
             if (ok && ops.kind == FieldKind::Enum)
                 for (const auto& s : c.strings)
-                    if (std::find(ops.enumNames->begin(), ops.enumNames->end(), s) == ops.enumNames->end())
+                    if (std::find(ops.enumNames->begin(), ops.enumNames->end(), s) ==
+                        ops.enumNames->end())
                         return name + " has no value \"" + s + "\"";
             break;
     }
@@ -206,7 +266,8 @@ void Animator::Warn(const std::string& what) {
 }
 
 void Animator::WarnParameter(const std::string& name, bool ok) const {
-    if (ok || std::find(warnedParameters_.begin(), warnedParameters_.end(), name) != warnedParameters_.end())
+    if (ok || std::find(warnedParameters_.begin(), warnedParameters_.end(), name) !=
+                  warnedParameters_.end())
         return;
     warnedParameters_.push_back(name);
     const std::string source = machine_ ? machine_->controller().source : "no controller";
@@ -251,7 +312,8 @@ void Animator::Bind(bool full) {
     }
     for (size_t bi = 0; bi < bindings_.size(); ++bi) {
         AnimBinding& b = bindings_[bi];
-        if (b.resolved && b.object.Get() && (b.target != CurveTarget::Field || b.owner.Get())) continue;
+        if (b.resolved && b.object.Get() && (b.target != CurveTarget::Field || b.owner.Get()))
+            continue;
         b.resolved = false;
         std::string problem;
         Transform* t = b.path.empty() ? &transform() : transform().Find(b.path);
@@ -282,8 +344,8 @@ void Animator::Bind(bool full) {
         if (!problem.empty()) {
             if (full) {
                 std::string label = b.path.empty() ? "." : b.path;
-                Warn("cannot animate " + label + ":" + (b.component.empty() ? "" : b.component + ".") +
-                     b.field + ": " + problem);
+                Warn("cannot animate " + label + ":" +
+                     (b.component.empty() ? "" : b.component + ".") + b.field + ": " + problem);
             }
             continue;
         }
@@ -298,7 +360,8 @@ void Animator::Bind(bool full) {
     }
     if (full) {
         lastLayerState_.assign(static_cast<size_t>(machine_->layerCount()), -1);
-        for (int l = 0; l < machine_->layerCount(); ++l) lastLayerState_[static_cast<size_t>(l)] = machine_->CurrentState(l);
+        for (int l = 0; l < machine_->layerCount(); ++l)
+            lastLayerState_[static_cast<size_t>(l)] = machine_->CurrentState(l);
         lastEpoch_ = machine_->stateEpoch();
     }
     bound_ = true;
@@ -335,8 +398,10 @@ void Animator::ApplyDefaults() {
     for (size_t i = 0; i < bindings_.size(); ++i) {
         AnimBinding& b = bindings_[i];
         if (covered[i] || !b.resolved || !b.restCaptured) continue;
-        if (b.value == CurveValue::String) WriteText(b, b.restText);
-        else WriteNumber(b, b.restNumber);
+        if (b.value == CurveValue::String)
+            WriteText(b, b.restText);
+        else
+            WriteNumber(b, b.restNumber);
     }
 }
 
@@ -358,8 +423,10 @@ void Animator::WritePose() {
                 const int step = static_cast<int>(curve.StepIndex(t));
                 if (step == b.lastStep) continue;
                 b.lastStep = step;
-                if (curve.value == CurveValue::String) WriteText(b, curve.strings[static_cast<size_t>(step)]);
-                else WriteNumber(b, curve.numbers[static_cast<size_t>(step)]);
+                if (curve.value == CurveValue::String)
+                    WriteText(b, curve.strings[static_cast<size_t>(step)]);
+                else
+                    WriteNumber(b, curve.numbers[static_cast<size_t>(step)]);
                 continue;
             }
             glm::vec4 v = curve.SampleNumber(t);
@@ -387,7 +454,8 @@ void Animator::DispatchEvents() {
         if (t) {
             std::vector<Ref<Component>> targets;
             for (const auto& comp : t->object().components())
-                if (comp->type() && comp->type()->FindMethod(e.function)) targets.emplace_back(comp.get());
+                if (comp->type() && comp->type()->FindMethod(e.function))
+                    targets.emplace_back(comp.get());
             for (auto& r : targets) {
                 Component* comp = r.Get();
                 if (!comp) continue;
@@ -396,10 +464,11 @@ void Animator::DispatchEvents() {
                 if (!HandleTable::Resolve(self)) return;  // a receiver destroyed this animator
             }
         }
-        if (!received &&
-            std::find(warnedEvents_.begin(), warnedEvents_.end(), e.function) == warnedEvents_.end()) {
+        if (!received && std::find(warnedEvents_.begin(), warnedEvents_.end(), e.function) ==
+                             warnedEvents_.end()) {
             warnedEvents_.push_back(e.function);
-            const std::string clipName = machine_->controller().clips[static_cast<size_t>(f.clip)].name;
+            const std::string clipName =
+                machine_->controller().clips[static_cast<size_t>(f.clip)].name;
             Warn("event '" + e.function + "' of clip '" + clipName + "' has no receiver on '" +
                  (e.path.empty() ? object().name : e.path) + "'");
         }
@@ -429,7 +498,9 @@ void Animator::Evaluate(int64_t dtUs) {
 void Animator::SetBool(const std::string& name, bool value) {
     WarnParameter(name, EnsureMachine() && machine_->SetBool(name, value));
 }
-bool Animator::GetBool(const std::string& name) const { return machine_ && machine_->GetBool(name); }
+bool Animator::GetBool(const std::string& name) const {
+    return machine_ && machine_->GetBool(name);
+}
 void Animator::SetTrigger(const std::string& name) {
     WarnParameter(name, EnsureMachine() && machine_->SetTrigger(name));
 }
@@ -439,18 +510,23 @@ void Animator::ResetTrigger(const std::string& name) {
 void Animator::SetInteger(const std::string& name, int value) {
     WarnParameter(name, EnsureMachine() && machine_->SetInteger(name, value));
 }
-int Animator::GetInteger(const std::string& name) const { return machine_ ? machine_->GetInteger(name) : 0; }
+int Animator::GetInteger(const std::string& name) const {
+    return machine_ ? machine_->GetInteger(name) : 0;
+}
 void Animator::SetFloat(const std::string& name, float value) {
     WarnParameter(name, EnsureMachine() && machine_->SetFloat(name, value));
 }
-float Animator::GetFloat(const std::string& name) const { return machine_ ? machine_->GetFloat(name) : 0.f; }
+float Animator::GetFloat(const std::string& name) const {
+    return machine_ ? machine_->GetFloat(name) : 0.f;
+}
 
 const std::string& Animator::GetCurrentStateName(int layer) const {
     return machine_ ? machine_->CurrentStateName(layer) : kNoState;
 }
 
 bool Animator::IsInState(int layer, const std::string& stateName) const {
-    return machine_ && machine_->CurrentState(layer) >= 0 && machine_->CurrentStateName(layer) == stateName;
+    return machine_ && machine_->CurrentState(layer) >= 0 &&
+           machine_->CurrentStateName(layer) == stateName;
 }
 
 float Animator::GetNormalizedTime(int layer) const {
@@ -469,7 +545,8 @@ void Animator::Play(const std::string& stateName, int layer) {
             return;
         }
     }
-    Warn("Play: no state '" + stateName + "'" + (layer >= 0 ? " on layer " + std::to_string(layer) : ""));
+    Warn("Play: no state '" + stateName + "'" +
+         (layer >= 0 ? " on layer " + std::to_string(layer) : ""));
 }
 
 void Animator::OnEnable() {

@@ -9,7 +9,9 @@ const std::string kEmpty;
 // A frame with a huge dt must not fire an event thousands of times.
 constexpr int64_t kMaxPassesPerStep = 64;
 
-bool IsBoolish(AnimParamType t) { return t == AnimParamType::Bool || t == AnimParamType::Trigger; }
+bool IsBoolish(AnimParamType t) {
+    return t == AnimParamType::Bool || t == AnimParamType::Trigger;
+}
 }  // namespace
 
 AnimatorStateMachine::AnimatorStateMachine(std::shared_ptr<const AnimatorController> controller)
@@ -19,16 +21,25 @@ AnimatorStateMachine::AnimatorStateMachine(std::shared_ptr<const AnimatorControl
     for (const auto& p : controller_->parameters) {
         switch (p.type) {
             case AnimParamType::Bool:
-            case AnimParamType::Trigger: values_.push_back(p.defaultBool ? 1.f : 0.f); break;
-            case AnimParamType::Int: values_.push_back(static_cast<float>(p.defaultInt)); break;
-            case AnimParamType::Float: values_.push_back(p.defaultFloat); break;
+            case AnimParamType::Trigger:
+                values_.push_back(p.defaultBool ? 1.f : 0.f);
+                break;
+            case AnimParamType::Int:
+                values_.push_back(static_cast<float>(p.defaultInt));
+                break;
+            case AnimParamType::Float:
+                values_.push_back(p.defaultFloat);
+                break;
         }
     }
     layers_.resize(controller_->layers.size());
-    for (size_t i = 0; i < layers_.size(); ++i) layers_[i].state = controller_->layers[i].defaultState;
+    for (size_t i = 0; i < layers_.size(); ++i)
+        layers_[i].state = controller_->layers[i].defaultState;
 }
 
-int AnimatorStateMachine::Param(const std::string& name) const { return controller_->FindParameter(name); }
+int AnimatorStateMachine::Param(const std::string& name) const {
+    return controller_->FindParameter(name);
+}
 
 bool AnimatorStateMachine::SetBool(const std::string& name, bool value) {
     const int i = Param(name);
@@ -37,8 +48,12 @@ bool AnimatorStateMachine::SetBool(const std::string& name, bool value) {
     return true;
 }
 
-bool AnimatorStateMachine::SetTrigger(const std::string& name) { return SetBool(name, true); }
-bool AnimatorStateMachine::ResetTrigger(const std::string& name) { return SetBool(name, false); }
+bool AnimatorStateMachine::SetTrigger(const std::string& name) {
+    return SetBool(name, true);
+}
+bool AnimatorStateMachine::ResetTrigger(const std::string& name) {
+    return SetBool(name, false);
+}
 
 bool AnimatorStateMachine::SetInteger(const std::string& name, int value) {
     const int i = Param(name);
@@ -77,12 +92,24 @@ bool AnimatorStateMachine::Holds(const AnimTransition& t) const {
         bool ok = false;
         switch (c.mode) {
             case ConditionMode::True:
-            case ConditionMode::Trigger: ok = v != 0; break;
-            case ConditionMode::False: ok = v == 0; break;
-            case ConditionMode::Greater: ok = v > c.threshold; break;
-            case ConditionMode::Less: ok = v < c.threshold; break;
-            case ConditionMode::Equals: ok = v == c.threshold; break;
-            case ConditionMode::NotEquals: ok = v != c.threshold; break;
+            case ConditionMode::Trigger:
+                ok = v != 0;
+                break;
+            case ConditionMode::False:
+                ok = v == 0;
+                break;
+            case ConditionMode::Greater:
+                ok = v > c.threshold;
+                break;
+            case ConditionMode::Less:
+                ok = v < c.threshold;
+                break;
+            case ConditionMode::Equals:
+                ok = v == c.threshold;
+                break;
+            case ConditionMode::NotEquals:
+                ok = v != c.threshold;
+                break;
         }
         if (!ok) return false;
     }
@@ -105,7 +132,8 @@ void AnimatorStateMachine::Play(int layer, int state) {
 
 void AnimatorStateMachine::FireEvents(int layer, const LayerRun& run, int64_t fromUs,
                                       bool includeStart, std::vector<FiredEvent>& fired) const {
-    const AnimState& st = controller_->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(run.state)];
+    const AnimState& st =
+        controller_->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(run.state)];
     if (st.clip < 0) return;
     const AnimationClip& clip = controller_->clips[static_cast<size_t>(st.clip)];
     if (clip.events.empty()) return;
@@ -141,7 +169,8 @@ void AnimatorStateMachine::Step(int64_t dtUs, float speed, std::vector<FiredEven
         if (run.fresh) {
             run.fresh = false;
         } else {
-            const double scale = static_cast<double>(speed) * def.states[static_cast<size_t>(run.state)].speed;
+            const double scale =
+                static_cast<double>(speed) * def.states[static_cast<size_t>(run.state)].speed;
             if (scale > 0) run.timeUs += std::llround(static_cast<double>(dtUs) * scale);
         }
         // 2. events of this stretch
@@ -153,8 +182,10 @@ void AnimatorStateMachine::Step(int64_t dtUs, float speed, std::vector<FiredEven
         const AnimTransition* taken = nullptr;
         auto exitReached = [&](const AnimTransition& t) {
             if (!t.hasExitTime) return true;
-            const int64_t len = st.clip < 0 ? 0 : controller_->clips[static_cast<size_t>(st.clip)].lengthUs;
-            const int64_t at = std::llround(static_cast<double>(t.exitTime) * static_cast<double>(len));
+            const int64_t len =
+                st.clip < 0 ? 0 : controller_->clips[static_cast<size_t>(st.clip)].lengthUs;
+            const int64_t at =
+                std::llround(static_cast<double>(t.exitTime) * static_cast<double>(len));
             return run.timeUs + kExitToleranceUs >= at;
         };
         for (const auto& t : def.anyStateTransitions) {
@@ -172,7 +203,8 @@ void AnimatorStateMachine::Step(int64_t dtUs, float speed, std::vector<FiredEven
                 }
         if (taken) {
             for (const auto& c : taken->conditions)
-                if (controller_->parameters[static_cast<size_t>(c.parameter)].type == AnimParamType::Trigger)
+                if (controller_->parameters[static_cast<size_t>(c.parameter)].type ==
+                    AnimParamType::Trigger)
                     values_[static_cast<size_t>(c.parameter)] = 0;
             Enter(run, taken->to);
             FireEvents(layer, run, 0, true, fired);
@@ -200,7 +232,8 @@ int64_t AnimatorStateMachine::StateTimeUs(int layer) const {
 const AnimationClip* AnimatorStateMachine::CurrentClip(int layer) const {
     const int s = CurrentState(layer);
     if (s < 0) return nullptr;
-    const int c = controller_->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(s)].clip;
+    const int c =
+        controller_->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(s)].clip;
     return c < 0 ? nullptr : &controller_->clips[static_cast<size_t>(c)];
 }
 

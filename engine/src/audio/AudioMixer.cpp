@@ -42,11 +42,21 @@ void AppendJsonString(std::string& out, const std::string& s) {
     out += '"';
     for (unsigned char c : s) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
-            case '\r': out += "\\r"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
             default:
                 if (c < 0x20) {
                     char buf[8];
@@ -120,7 +130,8 @@ AudioMixer::AudioMixer(AudioMixerOptions options) : options_(options) {
     }
     audible_ = open_ && driver_ != "dummy" && driver_ != "disk";
     if (audible_) {
-        Log::Info("Audio: playing on " + driver_ + " at " + std::to_string(deviceFrequency_) + " Hz");
+        Log::Info("Audio: playing on " + driver_ + " at " + std::to_string(deviceFrequency_) +
+                  " Hz");
     } else if (open_) {
         Log::Info("Audio: no output device (" + (why.empty() ? std::string("dummy driver") : why) +
                   "); running silently");
@@ -169,7 +180,8 @@ std::shared_ptr<AudioClip> AudioMixer::Decode(void* rwp, const std::string& name
     if (open_) {
         Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
         if (!chunk) {
-            error = label + ": not a WAV or OGG sound the mixer can decode (" + Mix_GetError() + ")";
+            error =
+                label + ": not a WAV or OGG sound the mixer can decode (" + Mix_GetError() + ")";
             return nullptr;
         }
         clip->chunk_ = chunk;
@@ -184,7 +196,8 @@ std::shared_ptr<AudioClip> AudioMixer::Decode(void* rwp, const std::string& name
             error = label + ": cannot be measured without an audio mixer (" + SDL_GetError() + ")";
             return nullptr;
         }
-        const int bytesPerFrame = spec.channels * static_cast<int>(SDL_AUDIO_BITSIZE(spec.format) / 8);
+        const int bytesPerFrame =
+            spec.channels * static_cast<int>(SDL_AUDIO_BITSIZE(spec.format) / 8);
         clip->frequency_ = spec.freq;
         clip->frames_ = bytesPerFrame > 0 ? len / bytesPerFrame : 0;
         SDL_FreeWAV(buf);
@@ -202,7 +215,8 @@ int AudioMixer::ChannelOf(VoiceId voice) const {
 }
 
 void AudioMixer::ApplyVolume(int channel) {
-    const float v = masterMute_ ? 0.0f : channelVolume_[static_cast<size_t>(channel)] * masterVolume_;
+    const float v =
+        masterMute_ ? 0.0f : channelVolume_[static_cast<size_t>(channel)] * masterVolume_;
     Mix_Volume(channel, ToMixVolume(v));
 }
 
@@ -255,7 +269,9 @@ int AudioMixer::VoiceLevel(VoiceId voice) const {
     return channel < 0 ? -1 : Mix_Volume(channel, -1);
 }
 
-int AudioMixer::ActiveVoiceCount() const { return open_ ? Mix_Playing(-1) : 0; }
+int AudioMixer::ActiveVoiceCount() const {
+    return open_ ? Mix_Playing(-1) : 0;
+}
 
 void AudioMixer::SetMasterVolume(float volume) {
     masterVolume_ = std::clamp(volume, 0.0f, 1.0f);

@@ -12,10 +12,13 @@ AudioSystem::AudioSystem(Engine& engine, AudioMixer& mixer)
     mixer_.SetClock(&clock_);
 }
 
-AudioSystem::~AudioSystem() { mixer_.SetClock(nullptr); }
+AudioSystem::~AudioSystem() {
+    mixer_.SetClock(nullptr);
+}
 
 void AudioSystem::Add(AudioSource* source) {
-    if (std::find(sources_.begin(), sources_.end(), source) == sources_.end()) sources_.push_back(source);
+    if (std::find(sources_.begin(), sources_.end(), source) == sources_.end())
+        sources_.push_back(source);
 }
 
 void AudioSystem::Remove(AudioSource* source) {
@@ -51,6 +54,8 @@ void RegisterAudioModule(Engine& engine, AudioMixerOptions options) {
     engine.AddDumpSection("sounds", [m] { return m->StartedSoundsJson(); });
 }
 
-AudioMixer* GetAudioMixer(Engine& engine) { return engine.GetService<AudioMixer>(); }
+AudioMixer* GetAudioMixer(Engine& engine) {
+    return engine.GetService<AudioMixer>();
+}
 
 }  // namespace engine

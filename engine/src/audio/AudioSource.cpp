@@ -21,7 +21,9 @@ AudioSource::AudioSource(const AudioSource& other)
       playOnAwake(other.playOnAwake),
       player_(other.player_) {}
 
-float AudioSource::EffectiveVolume() const { return mute ? 0.0f : std::clamp(volume, 0.0f, 1.0f); }
+float AudioSource::EffectiveVolume() const {
+    return mute ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+}
 
 void AudioSource::Record(const AudioClip& played, bool oneShot) {
     if (AudioMixer* m = player_.mixer())
@@ -42,11 +44,17 @@ void AudioSource::PlayOneShot(const Asset<AudioClip>& oneShot, float volumeScale
     if (player_.PlayOneShot(oneShot.ptr, volumeScale, EffectiveVolume())) Record(*c, true);
 }
 
-void AudioSource::Stop() { player_.Stop(); }
+void AudioSource::Stop() {
+    player_.Stop();
+}
 
-bool AudioSource::isPlaying() const { return player_.IsPlaying(); }
+bool AudioSource::isPlaying() const {
+    return player_.IsPlaying();
+}
 
-float AudioSource::time() const { return static_cast<float>(player_.Time()); }
+float AudioSource::time() const {
+    return static_cast<float>(player_.Time());
+}
 
 void AudioSource::OnCreate() {
     if (AudioSystem* s = CurrentAudioSystem()) {
@@ -59,14 +67,18 @@ void AudioSource::OnEnable() {
     if (playOnAwake) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 void AudioSource::OnDestroy() {
     Stop();
     if (AudioSystem* s = CurrentAudioSystem()) s->Remove(this);
 }
 
-void AudioSource::SyncPlayback() { player_.Update(EffectiveVolume()); }
+void AudioSource::SyncPlayback() {
+    player_.Update(EffectiveVolume());
+}
 
 void AudioSource::Reflect(Reflector& r) {
     r.Field("clip", clip);

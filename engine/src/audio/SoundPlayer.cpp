@@ -17,7 +17,9 @@ double Playback::Time(int64_t nowUs) const {
     return static_cast<double>(t) * 1e-6;
 }
 
-SoundPlayer::~SoundPlayer() { Stop(); }
+SoundPlayer::~SoundPlayer() {
+    Stop();
+}
 
 void SoundPlayer::StopPlayback(Playback& p) {
     if (mixer_ && p.voice) mixer_->StopVoice(p.voice);

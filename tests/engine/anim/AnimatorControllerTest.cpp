@@ -30,7 +30,7 @@ TEST(AnimatorController, LoadsParametersLayersAndClips) {
     const AnimationClip& pulse = c->clips[static_cast<size_t>(c->FindClip("Pulse"))];
     EXPECT_TRUE(pulse.loop);
     EXPECT_EQ(pulse.lengthUs, 500000);
-    ASSERT_EQ(pulse.curves.size(), 4u);
+    ASSERT_EQ(pulse.curves.size(), 5u);
     EXPECT_EQ(pulse.curves[0].target, CurveTarget::PositionOffset);
     EXPECT_EQ(pulse.curves[2].value, CurveValue::Color);
     EXPECT_FLOAT_EQ(pulse.curves[2].numbers[1].w, 128.f / 255.f);
@@ -51,7 +51,7 @@ TEST(AnimatorController, CurvesInterpolateAndStep) {
     c.numbers = {glm::vec4(0), glm::vec4(10), glm::vec4(20), glm::vec4(40)};
     EXPECT_FLOAT_EQ(c.SampleNumber(-1).x, 0);
     EXPECT_FLOAT_EQ(c.SampleNumber(0.25f).x, 2.5f);
-    EXPECT_FLOAT_EQ(c.SampleNumber(2).x, 30);   // after the jump at t=1
+    EXPECT_FLOAT_EQ(c.SampleNumber(2).x, 30);  // after the jump at t=1
     EXPECT_FLOAT_EQ(c.SampleNumber(9).x, 40);
     EXPECT_EQ(c.StepIndex(0.99f), 0u);
     EXPECT_EQ(c.StepIndex(1.0f), 2u);
@@ -74,7 +74,8 @@ TEST(AnimatorController, MissingFileNamesIt) {
 
 // Each case is a whole file; the error must name the label and the field path.
 TEST(AnimatorController, BadContentNamesTheField) {
-    const std::string layerStart = R"({"parameters":[{"name":"b","type":"bool"},{"name":"n","type":"int"}],"layers":[{"states":[{"name":"A"},{"name":"B"}],)";
+    const std::string layerStart =
+        R"({"parameters":[{"name":"b","type":"bool"},{"name":"n","type":"int"}],"layers":[{"states":[{"name":"A"},{"name":"B"}],)";
     struct Case {
         std::string json;
         std::string expected;
@@ -84,24 +85,32 @@ TEST(AnimatorController, BadContentNamesTheField) {
         {R"({"layers":[]})", "layers: expected a list of at least one layer"},
         {R"({"layers":[{"defaultState":"Nope","states":[{"name":"A"}]}]})",
          "layers[0].defaultState: unknown state \"Nope\""},
-        {layerStart + R"("transitions":[{"from":"A","to":"Ghost","conditions":[{"parameter":"b"}]}]}]})",
+        {layerStart +
+             R"("transitions":[{"from":"A","to":"Ghost","conditions":[{"parameter":"b"}]}]}]})",
          "layers[0].transitions[0].to: unknown state \"Ghost\""},
-        {layerStart + R"("transitions":[{"from":"Gone","to":"B","conditions":[{"parameter":"b"}]}]}]})",
+        {layerStart +
+             R"("transitions":[{"from":"Gone","to":"B","conditions":[{"parameter":"b"}]}]}]})",
          "layers[0].transitions[0].from: unknown state \"Gone\""},
-        {layerStart + R"("transitions":[{"from":"A","to":"B","conditions":[{"parameter":"x"}]}]}]})",
+        {layerStart +
+             R"("transitions":[{"from":"A","to":"B","conditions":[{"parameter":"x"}]}]}]})",
          "layers[0].transitions[0].conditions[0].parameter: unknown parameter \"x\""},
-        {layerStart + R"("transitions":[{"from":"A","to":"B","conditions":[{"parameter":"b","mode":"greater"}]}]}]})",
+        {layerStart +
+             R"("transitions":[{"from":"A","to":"B","conditions":[{"parameter":"b","mode":"greater"}]}]}]})",
          "conditions[0].mode: does not apply to bool parameter \"b\""},
-        {layerStart + R"("transitions":[{"from":"A","to":"B","conditions":[{"parameter":"n","mode":"less"}]}]}]})",
+        {layerStart +
+             R"("transitions":[{"from":"A","to":"B","conditions":[{"parameter":"n","mode":"less"}]}]}]})",
          "conditions[0].value: missing"},
-        {layerStart + R"("transitions":[{"from":"A","to":"B","hasExitTime":true,"duration":0.25}]}]})",
+        {layerStart +
+             R"("transitions":[{"from":"A","to":"B","hasExitTime":true,"duration":0.25}]}]})",
          "transitions[0].duration: only 0 is supported"},
         {layerStart + R"("transitions":[{"from":"A","to":"B"}]}]})",
          "transitions[0]: needs a condition or an exit time"},
         {layerStart + R"("transitions":[{"from":"A","to":"B","hasExitTme":true}]}]})",
          "transitions[0].hasExitTme: unknown field"},
-        {R"({"layers":[{"states":[{"name":"A","clip":"Nope"}]}]})", "layers[0].states[0].clip: unknown clip \"Nope\""},
-        {R"({"layers":[{"states":[{"name":"A"},{"name":"A"}]}]})", "states[1].name: duplicate state \"A\""},
+        {R"({"layers":[{"states":[{"name":"A","clip":"Nope"}]}]})",
+         "layers[0].states[0].clip: unknown clip \"Nope\""},
+        {R"({"layers":[{"states":[{"name":"A"},{"name":"A"}]}]})",
+         "states[1].name: duplicate state \"A\""},
         {R"({"parameters":[{"name":"p","type":"string"}],"layers":[{"states":[{"name":"A"}]}]})",
          "parameters[0].type: unknown parameter type \"string\""},
         {R"({"layers":[{"states":[{"name":"A"}]}],"clips":{"C":{"curves":[{"property":"scale","keys":[{"time":0,"value":1}]}]}}})",
@@ -121,7 +130,8 @@ TEST(AnimatorController, BadContentNamesTheField) {
     };
     for (const auto& c : cases) {
         std::string error;
-        EXPECT_FALSE(AnimatorController::LoadFromText(c.json, "animators/Test.json", error)) << c.json;
+        EXPECT_FALSE(AnimatorController::LoadFromText(c.json, "animators/Test.json", error))
+            << c.json;
         EXPECT_EQ(error.rfind("animators/Test.json: ", 0), 0u) << error;
         EXPECT_NE(error.find(c.expected), std::string::npos) << "got: " << error;
     }
@@ -135,7 +145,9 @@ TEST(AnimatorController, FieldCurvesAreCheckedAgainstKnownComponents) {
     };
     std::string error;
     EXPECT_FALSE(AnimatorController::LoadFromText(json, "animators/T.json", error, check));
-    EXPECT_NE(error.find("clips.C.curves[0]: X:Imag.color: no component type \"Imag\""), std::string::npos) << error;
+    EXPECT_NE(error.find("clips.C.curves[0]: X:Imag.color: no component type \"Imag\""),
+              std::string::npos)
+        << error;
 }
 
 }  // namespace

@@ -11,10 +11,16 @@
 namespace engine {
 namespace {
 
+// A named asset, as sprites are: frames curves set its name and it resolves through its loader.
+struct Picture {
+    std::string name;
+};
+
 // Stands in for a renderer: a colour, a sprite name, and operations events call.
 struct Probe : Component {
     Color tint = Color::White();
     std::string sprite = "rest";
+    Asset<Picture> picture;
     std::vector<std::string> calls;
     void OnGrowStart() { calls.push_back("start"); }
     void OnGrown(int n) { calls.push_back("grown " + std::to_string(n)); }
@@ -22,6 +28,7 @@ struct Probe : Component {
     void Reflect(Reflector& r) override {
         r.Field("tint", tint);
         r.Field("sprite", sprite);
+        r.Field("picture", picture);
         r.Method("OnGrowStart", &Probe::OnGrowStart);
         r.Method("OnGrown", &Probe::OnGrown);
         r.Method("OnPulse", &Probe::OnPulse);
@@ -39,11 +46,15 @@ struct AnimatorTest : ::testing::Test {
         Log::Clear();
         Log::SetEcho(false);
         engine.registry().Register<Probe>("Probe");
+        engine.assets().RegisterLoader<Picture>([](const std::string& name, std::string&) {
+            return std::make_shared<Picture>(Picture{"loaded " + name});
+        });
         RegisterAnimModule(engine);
     }
     Animator* Load(const std::string& controller = "Letter") {
         const std::string json = R"({"objects": [{"name": "Letter", "position": [2, 3, 0],
-            "components": [{"type": "Animator", "controller": ")" + controller + R"("}, {"type": "Probe"}],
+            "components": [{"type": "Animator", "controller": ")" +
+                                 controller + R"("}, {"type": "Probe"}],
             "children": [{"name": "Shape", "components": [{"type": "Probe"}]}]}]})";
         EXPECT_TRUE(engine.LoadSceneFromText("Test", json, "test scene"));
         letter = engine.Find("Letter");
@@ -121,6 +132,8 @@ TEST_F(AnimatorTest, LoopingClipsLoop) {
         EXPECT_NEAR(letter->transform().localPosition.y, rest.y + 1, 1e-4) << "pass " << pass;
         EXPECT_NEAR(letter->transform().localRotation, 45, 1e-3);
         EXPECT_EQ(probe(letter).sprite, "p2");
+        ASSERT_TRUE(probe(letter).picture);
+        EXPECT_EQ(probe(letter).picture->name, "loaded down");
         Frames(5, 0.05);  // the start of the next pass
         EXPECT_NEAR(letter->transform().localPosition.y, rest.y, 1e-4);
         EXPECT_EQ(probe(letter).sprite, "p0");
@@ -152,7 +165,8 @@ TEST_F(AnimatorTest, BadControllersGiveClearErrorsAndAnimateNothing) {
     const Case cases[] = {
         {"Missing", "no animators/Missing.json under the content folders"},
         {"BadState", "BadState.json: layers[0].transitions[0].to: unknown state \"Shrnk\""},
-        {"BadField", "BadField.json: clips.Fade.curves[0]: Shape:Probe.tnit.a: Probe has no field 'tnit'"},
+        {"BadField",
+         "BadField.json: clips.Fade.curves[0]: Shape:Probe.tnit.a: Probe has no field 'tnit'"},
     };
     for (const auto& c : cases) {
         Log::Clear();
@@ -161,7 +175,8 @@ TEST_F(AnimatorTest, BadControllersGiveClearErrorsAndAnimateNothing) {
         EXPECT_TRUE(Log::Contains(c.expected, LogLevel::Error)) << c.name;
         const size_t errors = Log::CountAtLeast(LogLevel::Error);
         Frames(3);
-        EXPECT_EQ(Log::CountAtLeast(LogLevel::Error), errors) << c.name << ": reported once, not per frame";
+        EXPECT_EQ(Log::CountAtLeast(LogLevel::Error), errors)
+            << c.name << ": reported once, not per frame";
         EXPECT_FALSE(a->isInitialized());
         EXPECT_EQ(a->GetCurrentStateName(0), "");
         a->SetBool("Completed", true);  // harmless

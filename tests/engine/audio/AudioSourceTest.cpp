@@ -22,7 +22,8 @@ struct AudioSourceTest : ::testing::Test {
     }
     AudioSource* Load(const std::string& fields) {
         const std::string json = R"({"objects": [{"name": "Canvas", "children": [{"name": "Speaker",
-            "components": [{"type": "AudioSource", )" + fields + R"(}]}]}]})";
+            "components": [{"type": "AudioSource", )" +
+                                 fields + R"(}]}]}]})";
         EXPECT_TRUE(engine.LoadSceneFromText("Test", json, "test scene"));
         Object* o = engine.Find("Canvas/Speaker");
         return o ? o->GetComponent<AudioSource>() : nullptr;

@@ -2,9 +2,8 @@
 // Keyframed clips: curves on properties of the animated object (or a child by relative path)
 // and events that call an operation by name. Immutable once loaded; shared by every animator
 // using the controller.
-#include <glm/vec4.hpp>
-
 #include <cstdint>
+#include <glm/vec4.hpp>
 #include <string>
 #include <vector>
 
@@ -26,16 +25,16 @@ enum class CurveTarget {
 enum class CurveValue { Float, Vec2, Vec3, Color, Bool, String };
 
 struct AnimCurve {
-    std::string path;       // relative path below the animator's object; "" = the object itself
+    std::string path;  // relative path below the animator's object; "" = the object itself
     CurveTarget target = CurveTarget::LocalScale;
     std::string component;  // Field: the component type name as scene files spell it
     std::string field;      // Field: the reflected field name (without the channel suffix)
     std::string property;   // as written: "localScale.x", "color.a"
     int channel = -1;       // 0..3 when the curve drives one channel (x y z / r g b a), else -1
     CurveValue value = CurveValue::Float;
-    std::vector<float> times;         // seconds, non-decreasing
-    std::vector<glm::vec4> numbers;   // numeric and Bool keys (Bool: x != 0)
-    std::vector<std::string> strings; // String keys (sprite names, text)
+    std::vector<float> times;          // seconds, non-decreasing
+    std::vector<glm::vec4> numbers;    // numeric and Bool keys (Bool: x != 0)
+    std::vector<std::string> strings;  // String keys (sprite names, text)
 
     // Value at `t` seconds: linear between keys, held before the first and after the last.
     glm::vec4 SampleNumber(float t) const;
@@ -46,7 +45,7 @@ struct AnimCurve {
 };
 
 struct AnimEvent {
-    float time = 0;        // seconds into the clip
+    float time = 0;  // seconds into the clip
     int64_t timeUs = 0;
     std::string function;  // operation called by name on the components of the target object
     std::string path;      // "" = the animator's own object

@@ -31,10 +31,10 @@ struct AnimCondition {
 };
 
 struct AnimTransition {
-    int to = 0;  // state index in the same layer
+    int to = 0;                             // state index in the same layer
     std::vector<AnimCondition> conditions;  // all must hold
     bool hasExitTime = false;
-    float exitTime = 1;  // fraction of the source state's clip length
+    float exitTime = 1;                // fraction of the source state's clip length
     bool canTransitionToSelf = false;  // any-state transitions only
 };
 

@@ -74,8 +74,8 @@ private:
     struct LayerRun {
         int state = 0;
         int64_t timeUs = 0;
-        bool fresh = true;          // entered outside a step: the next step does not advance it
-        bool startEventsDue = true; // the events at time 0 have not fired yet
+        bool fresh = true;           // entered outside a step: the next step does not advance it
+        bool startEventsDue = true;  // the events at time 0 have not fired yet
     };
     int Param(const std::string& name) const;
     bool Holds(const AnimTransition& t) const;

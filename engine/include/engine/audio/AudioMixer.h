@@ -23,7 +23,10 @@ class ManualAudioClock : public AudioClock {
 public:
     int64_t NowUs() const override { return nowUs; }
     int64_t Frame() const override { return frame; }
-    void Advance(int64_t us) { nowUs += us; ++frame; }
+    void Advance(int64_t us) {
+        nowUs += us;
+        ++frame;
+    }
     int64_t nowUs = 0;
     int64_t frame = 0;
 };
@@ -70,8 +73,8 @@ public:
                                         std::string& error);
     // The same from bytes in memory; `label` names them in errors.
     std::shared_ptr<AudioClip> LoadClipFromMemory(const void* data, size_t size,
-                                                  const std::string& name,
-                                                  const std::string& label, std::string& error);
+                                                  const std::string& name, const std::string& label,
+                                                  std::string& error);
 
     // Starts `clip` (kept alive by the caller while it plays) at `volume` 0..1. Returns a new
     // id even when nothing is audible, so bookkeeping never depends on the device.
@@ -119,8 +122,8 @@ private:
     float masterVolume_ = 1;
     bool masterMute_ = false;
     VoiceId nextVoice_ = 0;
-    std::vector<VoiceId> channelVoice_;    // which voice last started on each mixer channel
-    std::vector<float> channelVolume_;     // that voice's own volume
+    std::vector<VoiceId> channelVoice_;  // which voice last started on each mixer channel
+    std::vector<float> channelVolume_;   // that voice's own volume
     const AudioClock* clock_ = nullptr;
     std::vector<SoundStart> started_;
 };
