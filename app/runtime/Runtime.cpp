@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 
+#include "engine/anim/AnimModule.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/prefs/PrefsModule.h"
@@ -34,6 +35,7 @@ void SetUpEngine(engine::Engine& engine, const RunOptions& options) {
     // Headless runs make no sound: the clock, not the device, decides what is playing.
     audio.openDevice = !options.headless;
     engine::RegisterAudioModule(engine, audio);
+    engine::RegisterAnimModule(engine);
     game::RegisterGameComponents(engine.registry());
 }
 
