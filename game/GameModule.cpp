@@ -1,6 +1,7 @@
 #include "game/GameModule.h"
 
 #include "engine/core/Engine.h"
+#include "game/common/AudioSources.h"
 #include "game/tracing/MainManager.h"
 #include "game/tracing/ShapesManager.h"
 #include "game/tracing/SingletonManager.h"
@@ -17,6 +18,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.RegisterStatics("ShapesManager.Shape", [](engine::Reflector& r) {
         r.Static("selectedShapeID", ShapesManager::Shape::selectedShapeID);
     });
+    registry.Register<AudioSources>("AudioSources", -100);
     registry.Register<TransformScale>("TransformScale");
 }
 }  // namespace game

@@ -9,10 +9,13 @@
 
 #include <unistd.h>
 
+#include "engine/anim/AnimModule.h"
+#include "engine/audio/AudioModule.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "game/GameModule.h"
+#include "game/common/AudioSources.h"
 #include "game/tracing/MainManager.h"
 #include "game/tracing/ShapesManager.h"
 #include "game/tracing/UserTraceInput.h"
@@ -38,6 +41,7 @@ inline void ClearGameStatics() {
     game::ShapesManager::Shape::selectedShapeID = 0;
     game::MainManager::Instance.Reset();
     game::UserTraceInput::instance.Reset();
+    game::AudioSources::instance.Reset();
 }
 
 class GameTest : public ::testing::Test {
@@ -48,6 +52,10 @@ protected:
         ClearGameStatics();
         prefsPath = ScratchPrefsPath();
         prefs = &engine.SetService(std::make_unique<engine::Prefs>(prefsPath));
+        engine::AudioMixerOptions audio;
+        audio.openDevice = false;  // the engine clock decides what plays; no device needed
+        engine::RegisterAudioModule(engine, audio);
+        engine::RegisterAnimModule(engine);
         game::RegisterGameComponents(engine.registry());
     }
     ~GameTest() override { ClearGameStatics(); }
