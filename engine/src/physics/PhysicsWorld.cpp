@@ -34,7 +34,7 @@ b2BodyType ToB2(BodyType t) {
 
 bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
-std::string Named(const std::string& label) { return label.empty() ? "collider" : "collider '" + label + "'"; }
+std::string Named(const std::string& label) { return label.empty() ? "collider" : label; }
 
 // Applies Box2D's own welding and rejects what it would assert on.
 bool UsablePiece(const Path2D& piece, std::vector<b2Vec2>& out) {
@@ -439,6 +439,13 @@ void PhysicsWorld::SetFixedRotation(BodyId id, bool fixed) {
     if (auto* b = impl_->bodies.Get(id)) {
         b->body->SetFixedRotation(fixed);
         impl_->ApplyMass(*b);
+    }
+}
+
+void PhysicsWorld::SetDamping(BodyId id, float linear, float angular) {
+    if (auto* b = impl_->bodies.Get(id)) {
+        b->body->SetLinearDamping(std::max(0.0f, linear));
+        b->body->SetAngularDamping(std::max(0.0f, angular));
     }
 }
 

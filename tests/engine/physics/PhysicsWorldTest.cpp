@@ -181,7 +181,7 @@ TEST_F(PhysicsWorldTest, DegenerateShapesAreLoggedAndLeftEmpty) {
         ColliderDef def;
         const char* mentions;
     } cases[] = {
-        {"flat box", {.kind = ShapeKind::Box, .size = {0, 1}, .label = "flat"}, "collider 'flat': box size"},
+        {"flat box", {.kind = ShapeKind::Box, .size = {0, 1}, .label = "flat"}, "flat: box size"},
         {"zero circle", {.kind = ShapeKind::Circle, .radius = 0, .label = "dot"}, "circle radius"},
         {"two-point path", {.kind = ShapeKind::Polygon, .paths = {{{0, 0}, {1, 0}}}, .label = "line"}, "path 0"},
         {"no paths", {.kind = ShapeKind::Polygon, .label = "none"}, "no paths"},

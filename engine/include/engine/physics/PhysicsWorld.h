@@ -129,6 +129,7 @@ public:
     void SetGravityScale(BodyId body, float scale);
     float GetGravityScale(BodyId body) const;
     void SetFixedRotation(BodyId body, bool fixed);
+    void SetDamping(BodyId body, float linear, float angular);
     // Teleports; for a static body this is how it follows its transform.
     void SetPose(BodyId body, Vec2 position, float rotationDegrees);
     Vec2 GetPosition(BodyId body) const;
