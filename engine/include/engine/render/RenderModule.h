@@ -1,0 +1,58 @@
+#pragma once
+// The render module's entry points: registering its components, loaders and system, and
+// drawing the live scene into any target (the game window, a headless screenshot).
+//
+// Drawing order: cameras in increasing depth, each drawing one list of world renderers and
+// world-space canvases sorted by sorting layer, then order in layer, then hierarchy order;
+// then screen-overlay canvases by sortingOrder (then hierarchy), on top of everything.
+#include <memory>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/render/RenderTarget.h"
+
+namespace engine {
+
+class Canvas;
+class Graphic;
+
+// Registers Camera, SpriteRenderer, LineRenderer, SpriteShapeController, ParticleSystem,
+// RectTransform, Canvas, Image, Button, GridLayoutGroup, HorizontalLayoutGroup,
+// VerticalLayoutGroup; the Texture and Sprite loaders ("<root>/sprites/NAME.png" plus an
+// optional "NAME.json" sidecar); the render system; and the pointer-mapping and screenshot
+// services (a screenshot is drawn offscreen at the engine's screen size).
+void RegisterRenderModule(Engine& engine);
+
+// Draws the live scenes of `engine` into `target`, clearing it first. Does not present.
+void RenderScene(Engine& engine, RenderTarget& target);
+
+// Lays out, hit tests and draws. Owned by the engine (see RegisterRenderModule).
+class RenderSystem : public System {
+public:
+    explicit RenderSystem(Engine& engine);
+    ~RenderSystem() override;
+
+    // Lays out every canvas for the engine's screen size and runs UI pointer input.
+    void EarlyUpdate() override;
+    void OnSceneUnloaded() override;
+
+    void Render(RenderTarget& target);
+    // Lays out every canvas for a screen of width x height.
+    void Layout(int width, int height);
+    Graphic* Raycast(Vec2 screen);
+    void RaycastAll(Vec2 screen, std::vector<Graphic*>& out);
+    Component* pressedHandler() const;
+    // Triangles and batches of the last Render, for benchmarks and tests.
+    size_t lastTriangleCount() const;
+    size_t lastBatchCount() const;
+
+    static RenderSystem* Of(Engine& engine);
+
+    struct State;  // gathered renderers, canvases and pointer state (internal)
+
+private:
+    std::unique_ptr<State> s_;
+    Engine& engine_;
+};
+
+}  // namespace engine

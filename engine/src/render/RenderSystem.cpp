@@ -1,0 +1,300 @@
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/render/Button.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Canvas.h"
+#include "engine/render/EventSystem.h"
+#include "engine/render/Graphic.h"
+#include "engine/render/LayoutGroup.h"
+#include "engine/render/RectTransform.h"
+#include "engine/render/RenderModule.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+namespace {
+struct WorldItem {
+    int layer, order, seq;
+    Renderer* renderer;  // or
+    int canvas;          // index into canvases, -1 for renderers
+};
+struct CanvasItem {
+    Canvas* canvas = nullptr;
+    bool overlay = false;
+    int order = 0, seq = 0;
+    std::vector<Graphic*> graphics;  // hierarchy order: later draws on top
+};
+
+template <class F>
+void Guarded(const Component& c, const char* what, F&& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        Log::Error(std::string(what) + " of " + c.TypeName() + " on '" + c.object().Path() + "': " + e.what());
+    }
+}
+}  // namespace
+
+struct RenderSystem::State {
+    std::vector<Camera*> cameras;
+    std::vector<WorldItem> world;
+    std::vector<CanvasItem> canvases;  // entries past canvasCount are spare storage
+    size_t canvasCount = 0;
+    std::vector<int> overlayOrder;
+    int seq = 0;
+    DrawList list;
+    size_t lastTriangles = 0, lastBatches = 0;
+    // Pointer state: handles, so a destroyed handler simply drops out.
+    Handle pressed, hover;
+    Vec2 pressPosition{0, 0};
+    std::vector<Graphic*> hits;
+};
+
+RenderSystem::RenderSystem(Engine& engine) : s_(std::make_unique<State>()), engine_(engine) {}
+RenderSystem::~RenderSystem() = default;
+
+RenderSystem* RenderSystem::Of(Engine& engine) { return engine.GetSystem<RenderSystem>(); }
+
+// ---- gathering ----
+
+namespace {
+struct Collector {
+    RenderSystem::State& s;
+
+    void Visit(Object& o, int canvas) {
+        if (!o.activeSelf()) return;
+        int seq = s.seq++;
+        if (auto* cv = o.GetComponent<Canvas>(); cv && cv->enabled() && (canvas < 0 || cv->overrideSorting)) {
+            bool overlay = canvas < 0 ? cv->renderMode == RenderMode::ScreenOverlay : s.canvases[canvas].overlay;
+            if (s.canvasCount == s.canvases.size()) s.canvases.emplace_back();
+            CanvasItem& ci = s.canvases[s.canvasCount];
+            ci.canvas = cv;
+            ci.overlay = overlay;
+            ci.order = cv->sortingOrder;
+            ci.seq = seq;
+            ci.graphics.clear();
+            canvas = static_cast<int>(s.canvasCount++);
+            if (!overlay) s.world.push_back({SortingLayers::IndexOf(cv->sortingLayerName), cv->sortingOrder, seq, nullptr, canvas});
+        }
+        for (auto& c : o.components()) {
+            Component* comp = c.get();
+            if (!comp->enabled()) continue;
+            if (auto* r = dynamic_cast<Renderer*>(comp)) {
+                s.world.push_back({r->sortingLayerIndex(), r->sortingOrder, s.seq++, r, -1});
+            } else if (auto* g = dynamic_cast<Graphic*>(comp)) {
+                if (canvas >= 0) s.canvases[canvas].graphics.push_back(g);
+            } else if (auto* cam = dynamic_cast<Camera*>(comp)) {
+                s.cameras.push_back(cam);
+            }
+        }
+        for (auto& ch : o.children()) Visit(*ch, canvas);
+    }
+};
+
+void LayoutObject(Object& o, int width, int height) {
+    if (!o.activeSelf()) return;
+    Transform& t = o.transform();
+    RectTransform* rt = t.isRect() ? static_cast<RectTransform*>(&t) : nullptr;
+    Canvas* cv = o.GetComponent<Canvas>();
+    bool rootCanvas = cv && cv->enabled() && cv->isRootCanvas();
+    if (rootCanvas) {
+        if (!rt)
+            Log::Warning("Canvas on '" + o.Path() + "' has no RectTransform: its UI cannot be laid out");
+        else
+            cv->FitScreen(width, height);  // world-space canvases keep their own placement
+    } else if (rt) {
+        rt->Layout();
+    }
+    if (rt)
+        if (auto* group = o.GetComponent<LayoutGroup>(); group && group->enabled()) group->Arrange(*rt);
+    for (auto& ch : o.children()) LayoutObject(*ch, width, height);
+}
+}  // namespace
+
+static void Collect(Engine& engine, RenderSystem::State& s) {
+    s.cameras.clear();
+    s.world.clear();
+    s.canvasCount = 0;
+    s.seq = 0;
+    Collector c{s};
+    for (auto& root : engine.activeScene().roots()) c.Visit(*root, -1);
+    for (auto& root : engine.persistentScene().roots()) c.Visit(*root, -1);
+    std::sort(s.world.begin(), s.world.end(), [](const WorldItem& a, const WorldItem& b) {
+        if (a.layer != b.layer) return a.layer < b.layer;
+        if (a.order != b.order) return a.order < b.order;
+        return a.seq < b.seq;
+    });
+    s.overlayOrder.clear();
+    for (size_t i = 0; i < s.canvasCount; ++i)
+        if (s.canvases[i].overlay) s.overlayOrder.push_back(static_cast<int>(i));
+    std::sort(s.overlayOrder.begin(), s.overlayOrder.end(), [&](int a, int b) {
+        const CanvasItem &x = s.canvases[a], &y = s.canvases[b];
+        return x.order != y.order ? x.order < y.order : x.seq < y.seq;
+    });
+    // Few cameras: an insertion sort keeps enabling order among equal depths without allocating.
+    for (size_t i = 1; i < s.cameras.size(); ++i)
+        for (size_t j = i; j > 0 && s.cameras[j]->depth < s.cameras[j - 1]->depth; --j)
+            std::swap(s.cameras[j], s.cameras[j - 1]);
+}
+
+void RenderSystem::Layout(int width, int height) {
+    for (auto& root : engine_.activeScene().roots()) LayoutObject(*root, width, height);
+    for (auto& root : engine_.persistentScene().roots()) LayoutObject(*root, width, height);
+}
+
+// ---- drawing ----
+
+void RenderSystem::Render(RenderTarget& target) {
+    State& s = *s_;
+    const int w = target.width(), h = target.height();
+    Layout(w, h);
+    Collect(engine_, s);
+    s.list.Clear();
+    RenderContext ctx(s.list, w, h);
+    s.lastTriangles = s.lastBatches = 0;
+    auto flush = [&] {
+        target.Submit(s.list);
+        s.lastTriangles += s.list.triangleCount();
+        s.lastBatches += s.list.batches().size();
+        s.list.Clear();
+    };
+    auto drawCanvas = [&](const CanvasItem& ci) {
+        for (Graphic* g : ci.graphics) Guarded(*g, "Render", [&] { g->Render(ctx); });
+    };
+
+    if (s.cameras.empty()) target.Clear(Color::Black());
+    for (Camera* cam : s.cameras) {
+        if (cam->clearFlags == CameraClearFlags::SolidColor) {
+            flush();
+            target.Clear(cam->backgroundColor);
+        }
+        ctx.SetView(cam->WorldToPixels(w, h));
+        for (const WorldItem& item : s.world) {
+            if (item.renderer)
+                Guarded(*item.renderer, "Render", [&] { item.renderer->Render(ctx); });
+            else
+                drawCanvas(s.canvases[static_cast<size_t>(item.canvas)]);
+        }
+    }
+    // Overlay UI was laid out in target pixels: its world units are the pixels.
+    ctx.SetView(Affine2D{});
+    for (int i : s.overlayOrder) drawCanvas(s.canvases[static_cast<size_t>(i)]);
+    flush();
+}
+
+size_t RenderSystem::lastTriangleCount() const { return s_->lastTriangles; }
+size_t RenderSystem::lastBatchCount() const { return s_->lastBatches; }
+
+// ---- pointer ----
+
+void RenderSystem::RaycastAll(Vec2 screen, std::vector<Graphic*>& out) {
+    State& s = *s_;
+    out.clear();
+    Collect(engine_, s);
+    auto test = [&](const CanvasItem& ci, Vec3 world) {
+        for (auto it = ci.graphics.rbegin(); it != ci.graphics.rend(); ++it) {
+            Graphic* g = *it;
+            if (!g->raycastTarget) continue;
+            Vec3 local = g->transform().InverseTransformPoint(world);
+            if (g->HitTestLocal({local.x, local.y})) out.push_back(g);
+        }
+    };
+    for (auto it = s.overlayOrder.rbegin(); it != s.overlayOrder.rend(); ++it)
+        test(s.canvases[static_cast<size_t>(*it)], {screen.x, screen.y, 0});
+    Camera* cam = Camera::main();
+    if (!cam) return;
+    Vec3 world = cam->ScreenToWorldPoint({screen.x, screen.y, 0});
+    for (auto it = s.world.rbegin(); it != s.world.rend(); ++it)
+        if (!it->renderer) test(s.canvases[static_cast<size_t>(it->canvas)], world);
+}
+
+Graphic* RenderSystem::Raycast(Vec2 screen) {
+    RaycastAll(screen, s_->hits);
+    return s_->hits.empty() ? nullptr : s_->hits.front();
+}
+
+Component* RenderSystem::pressedHandler() const { return static_cast<Component*>(HandleTable::Resolve(s_->pressed)); }
+
+namespace {
+// The first enabled pointer handler on the hit object or its parents.
+Component* HandlerFor(Graphic* hit) {
+    if (!hit) return nullptr;
+    for (Object* o = &hit->object(); o; o = o->parentObject())
+        for (auto& c : o->components())
+            if (c->isActiveAndEnabled() && dynamic_cast<PointerHandler*>(c.get())) return c.get();
+    return nullptr;
+}
+PointerHandler* AsHandler(Handle h) {
+    auto* c = static_cast<Component*>(HandleTable::Resolve(h));
+    return c ? dynamic_cast<PointerHandler*>(c) : nullptr;
+}
+}  // namespace
+
+void RenderSystem::EarlyUpdate() {
+    State& s = *s_;
+    Layout(engine_.screenWidth(), engine_.screenHeight());
+    const InputState& in = engine_.input();
+    PointerEventData ev;
+    ev.position = in.pointer();
+    ev.pressPosition = s.pressPosition;
+    ev.hit = Raycast(ev.position);
+    Component* handler = HandlerFor(ev.hit);
+    Handle handlerHandle = handler ? handler->handle() : Handle{};
+
+    if (!(handlerHandle == s.hover)) {
+        if (PointerHandler* old = AsHandler(s.hover)) old->OnPointerExit(ev);
+        s.hover = handlerHandle;
+        if (handler) dynamic_cast<PointerHandler*>(handler)->OnPointerEnter(ev);
+    }
+    if (in.pressedThisFrame()) {
+        s.pressPosition = ev.pressPosition = ev.position;
+        s.pressed = handlerHandle;
+        if (handler) dynamic_cast<PointerHandler*>(handler)->OnPointerDown(ev);
+    }
+    if (in.releasedThisFrame()) {
+        Handle pressed = s.pressed;
+        s.pressed = {};
+        if (PointerHandler* p = AsHandler(pressed)) {
+            p->OnPointerUp(ev);
+            if (pressed == handlerHandle && AsHandler(pressed)) p->OnPointerClick(ev);
+        }
+    }
+}
+
+void RenderSystem::OnSceneUnloaded() {
+    s_->pressed = {};
+    s_->hover = {};
+}
+
+// ---- static views ----
+
+namespace {
+RenderSystem* Current() {
+    Engine* e = Engine::TryCurrent();
+    return e ? RenderSystem::Of(*e) : nullptr;
+}
+}  // namespace
+
+bool EventSystem::IsPointerOverUI() {
+    RenderSystem* rs = Current();
+    return rs && rs->Raycast(Engine::Current().input().pointer()) != nullptr;
+}
+
+Graphic* EventSystem::Raycast(Vec2 screen) {
+    RenderSystem* rs = Current();
+    return rs ? rs->Raycast(screen) : nullptr;
+}
+
+std::vector<Graphic*> EventSystem::RaycastAll(Vec2 screen) {
+    std::vector<Graphic*> out;
+    if (RenderSystem* rs = Current()) rs->RaycastAll(screen, out);
+    return out;
+}
+
+Component* EventSystem::pressed() {
+    RenderSystem* rs = Current();
+    return rs ? rs->pressedHandler() : nullptr;
+}
+
+}  // namespace engine
