@@ -11,7 +11,9 @@
 #include "engine/anim/AnimModule.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/physics/PhysicsModule.h"
 #include "engine/prefs/PrefsModule.h"
+#include "engine/render/RenderModule.h"
 #include "game/GameModule.h"
 
 namespace app {
@@ -36,6 +38,8 @@ void SetUpEngine(engine::Engine& engine, const RunOptions& options) {
     audio.openDevice = !options.headless;
     engine::RegisterAudioModule(engine, audio);
     engine::RegisterAnimModule(engine);
+    engine::RegisterRenderModule(engine);
+    engine::RegisterPhysicsModule(engine);
     game::RegisterGameComponents(engine.registry());
 }
 

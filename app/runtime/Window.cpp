@@ -8,10 +8,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/render/RenderTarget.h"
 #include "runtime/Runtime.h"
-#if __has_include("engine/render/RenderModule.h")
 #include "engine/render/RenderModule.h"
-#define QUILLARY_HAS_SCENE_RENDERER 1
-#endif
 
 namespace app {
 
@@ -90,11 +87,7 @@ int RunWindowed(const RunOptions& options) {
         last = now;
         // A stall (a dragged window, a debugger) must not turn into one giant step.
         engine.Frame(std::min(dt, 0.1), dt);
-#ifdef QUILLARY_HAS_SCENE_RENDERER
         engine::RenderScene(engine, *window);
-#else
-        window->Clear(engine::Color(0.43f, 0.79f, 0.85f, 1));
-#endif
         window->Present();
         // About 60 frames a second without vsync (vsync stalls under some X servers).
         Uint64 spent = SDL_GetPerformanceCounter() - now;
