@@ -2,11 +2,19 @@
 
 #include "engine/core/Engine.h"
 #include "game/common/AudioSources.h"
+#include "game/tracing/CompoundShape.h"
+#include "game/tracing/Curve.h"
+#include "game/tracing/Line.h"
+#include "game/tracing/LineAnimation.h"
 #include "game/tracing/MainManager.h"
+#include "game/tracing/PathObjectMove.h"
+#include "game/tracing/Shape.h"
 #include "game/tracing/ShapesManager.h"
 #include "game/tracing/SingletonManager.h"
+#include "game/tracing/TracingPath.h"
 #include "game/tracing/TransformScale.h"
 #include "game/tracing/UserTraceInput.h"
+#include "game/tracing_game/ABCGameManager.h"
 
 namespace game {
 void RegisterGameComponents(engine::ComponentRegistry& registry) {
@@ -19,6 +27,15 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
         r.Static("selectedShapeID", ShapesManager::Shape::selectedShapeID);
     });
     registry.Register<AudioSources>("AudioSources", -100);
+    registry.Register<ABCGameManager>("ABCGameManager");
+    registry.Register<Shape>("Shape");
+    // A curve places its path's number markers before the path starts them gliding.
+    registry.Register<Curve>("Curve", -10);
+    registry.Register<TracingPath>("TracingPath");
+    registry.Register<Line>("Line");
+    registry.Register<LineAnimation>("LineAnimation");
+    registry.Register<CompoundShape>("CompoundShape");
+    registry.Register<PathObjectMove>("PathObjectMove");
     registry.Register<TransformScale>("TransformScale");
 }
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/common/CommonUtil.h"
 
 #include "engine/core/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/text/Utf.h"
 
 namespace game {
@@ -36,6 +37,7 @@ engine::Gradient CommonUtil::ColorToGradient(const engine::Color& color) {
 }
 
 float CommonUtil::ShapeGameAspectRatio() {
+    if (engine::Camera* camera = engine::Camera::main()) return camera->aspect();
     int w = engine::Screen::width(), h = engine::Screen::height();
     return h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.0f;
 }

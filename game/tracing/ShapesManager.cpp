@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "game/common/CommonUtil.h"
 #include "game/tracing/DataManager.h"
+#include "game/tracing/Shape.h"
 
 namespace game {
 
@@ -85,6 +86,9 @@ void ShapesManager::OnCreate() {
         s.isLocked = DataManager::IsShapeLocked(s.ID, *this);
         s.starsNumber = DataManager::GetShapeStars(s.ID, *this);
         if (s.ID == 0) s.isLocked = false;
+        // Written into the template itself, so every later copy carries its index.
+        if (engine::Object* tpl = s.prefab.Get())
+            if (auto* letter = tpl->GetComponent<game::Shape>()) letter->ID = s.ID;
     }
     collectedStars = CalculateCollectedStars();
     eng.DontDestroyOnLoad(&object());
