@@ -135,8 +135,10 @@ bool TextBlock::NeedsRebuild(const GlyphAtlas& atlas) const {
     return dirty_ || mesh_.atlasGeneration != atlas.generation();
 }
 
-void TextBlock::Rebuild(TextShaper& shaper, GlyphAtlas& atlas) {
+void TextBlock::Rebuild(TextShaper& shaper, GlyphAtlas& atlas, bool keepVertexColors) {
     dirty_ = false;
+    thread_local std::vector<Color> kept;
+    if (keepVertexColors) kept = mesh_.colors;
     if (!font_) {
         shaped_ = ShapedText{};
         mesh_.Clear();
@@ -145,6 +147,7 @@ void TextBlock::Rebuild(TextShaper& shaper, GlyphAtlas& atlas) {
     }
     shaper.Shape(text_, *font_, direction_, shaped_);
     BuildTextMesh(shaped_, *font_, atlas, style_, mesh_);
+    if (keepVertexColors && kept.size() == mesh_.colors.size()) mesh_.colors.swap(kept);
 }
 
 bool TextBlock::SetVertexColors(std::span<const Color> colors) {

@@ -86,8 +86,9 @@ public:
 
     // True when the mesh no longer matches the inputs (or the atlas was cleared).
     bool NeedsRebuild(const GlyphAtlas& atlas) const;
-    // Shapes and lays out now. Without a font the mesh is empty.
-    void Rebuild(TextShaper& shaper, GlyphAtlas& atlas);
+    // Shapes and lays out now. Without a font the mesh is empty. `keepVertexColors` carries the
+    // current vertex colours over when the vertex count stays the same (a layout-only change).
+    void Rebuild(TextShaper& shaper, GlyphAtlas& atlas, bool keepVertexColors = false);
 
     const TextMesh& mesh() const { return mesh_; }
     const ShapedText& shaped() const { return shaped_; }
