@@ -57,7 +57,8 @@ void Image::Reflect(Reflector& r) {
     r.Field("overrideSprite", overrideSprite);
     Graphic::Reflect(r);
     r.Field("preserveAspect", preserveAspect);
-    r.Field("type", type);
+    // Scene files spell the component's own type with "type", so this field goes by another key.
+    r.Field("imageType", type);
     r.Field("fillMethod", fillMethod);
     r.Field("fillOrigin", fillOrigin);
     r.Field("fillClockwise", fillClockwise);
