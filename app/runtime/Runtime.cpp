@@ -49,7 +49,8 @@ int ParseCommandLine(int argc, char** argv, RunOptions& o) {
     std::vector<std::string> calls, sets;
     cli.add_flag("--headless", o.headless, "Run without a window, on a virtual clock");
     cli.add_option("--scene", o.scene, "Scene to start with (default Main)");
-    cli.add_option("--frames", o.frames, "Frames to run headless (default 1)")->check(CLI::Range(0, 100000000));
+    auto* frames = cli.add_option("--frames", o.frames, "Frames to run (headless default 1; a window closes after them)")
+                       ->check(CLI::Range(0, 100000000));
     cli.add_option("--dt", o.dt, "Seconds per headless frame (default 1/60)")->check(CLI::Range(0.0001, 1.0));
     cli.add_option("--input", o.inputFile, "JSON input script of timed steps");
     cli.add_option("--dump", o.dumpFile, "Write the live scene as JSON at the end");
@@ -68,6 +69,7 @@ int ParseCommandLine(int argc, char** argv, RunOptions& o) {
         int code = cli.exit(e);
         return code == 0 ? 0 : 2;
     }
+    o.framesGiven = frames->count() > 0;
     if (!size.empty()) {
         int w = 0, h = 0;
         char x = 0;
@@ -167,6 +169,24 @@ static bool WriteText(const std::string& path, const std::string& text) {
     return static_cast<bool>(out);
 }
 
+bool WriteRunOutputs(engine::Engine& engine, const RunOptions& options) {
+    bool ok = true;
+    if (!options.dumpFile.empty() && !WriteText(options.dumpFile, engine.DumpJson())) {
+        std::fprintf(stderr, "quillary: cannot write the dump to '%s'\n", options.dumpFile.c_str());
+        ok = false;
+    }
+    if (!options.logFile.empty()) {
+        std::string text;
+        for (auto& e : engine::Log::Entries())
+            text += std::to_string(e.frame) + " [" + engine::ToString(e.level) + "] " + e.message + "\n";
+        if (!WriteText(options.logFile, text)) {
+            std::fprintf(stderr, "quillary: cannot write the log to '%s'\n", options.logFile.c_str());
+            ok = false;
+        }
+    }
+    return ok;
+}
+
 int RunHeadless(const RunOptions& options, const std::function<void(engine::Engine&)>& extraSetUp) {
     std::vector<ScriptStep> steps = options.steps;
     if (!options.inputFile.empty()) {
@@ -220,16 +240,7 @@ int RunHeadless(const RunOptions& options, const std::function<void(engine::Engi
             code = 1;
         }
     }
-    if (!options.dumpFile.empty() && !WriteText(options.dumpFile, engine.DumpJson())) {
-        std::fprintf(stderr, "quillary: cannot write the dump to '%s'\n", options.dumpFile.c_str());
-        code = 1;
-    }
-    if (!options.logFile.empty()) {
-        std::string text;
-        for (auto& e : engine::Log::Entries())
-            text += std::to_string(e.frame) + " [" + engine::ToString(e.level) + "] " + e.message + "\n";
-        if (!WriteText(options.logFile, text)) code = 1;
-    }
+    if (!WriteRunOutputs(engine, options)) code = 1;
     if (options.failOnError && engine::Log::CountAtLeast(engine::LogLevel::Error) > 0 && code == 0) code = 1;
     return code;
 }

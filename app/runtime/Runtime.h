@@ -14,6 +14,7 @@ struct RunOptions {
     bool headless = false;
     std::string scene = "Main";
     int frames = 1;
+    bool framesGiven = false;
     double dt = 1.0 / 60.0;
     int width = 1280, height = 720;
     std::string inputFile;
@@ -42,7 +43,10 @@ int ParseCommandLine(int argc, char** argv, RunOptions& options);
 // `extraSetUp` lets tests register their own components before the scene loads.
 int RunHeadless(const RunOptions& options,
                 const std::function<void(engine::Engine&)>& extraSetUp = {});
-// Opens the game window; the exit code.
+// Writes --dump and --log (if asked for); false when one could not be written.
+bool WriteRunOutputs(engine::Engine& engine, const RunOptions& options);
+// Opens the game window; the exit code. With --frames it closes after that many frames
+// (scripted window checks); --dump and --log are written when it closes.
 int RunWindowed(const RunOptions& options);
 
 }  // namespace app

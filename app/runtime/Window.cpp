@@ -56,11 +56,17 @@ int RunWindowed(const RunOptions& options) {
     Uint64 freq = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     bool running = true;
-    while (running) {
+    int framesRun = 0;
+    while (running && !(options.framesGiven && framesRun >= options.frames)) {
+        ++framesRun;
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
             switch (ev.type) {
                 case SDL_QUIT: running = false; break;
+                case SDL_WINDOWEVENT:
+                    if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                        engine.SetScreenSize(window->width(), window->height());
+                    break;
                 case SDL_KEYDOWN:
                     if (ev.key.keysym.sym == SDLK_F11 ||
                         (ev.key.keysym.sym == SDLK_RETURN && (ev.key.keysym.mod & KMOD_ALT)))
@@ -95,7 +101,7 @@ int RunWindowed(const RunOptions& options) {
         if (ms < 16.0) SDL_Delay(static_cast<Uint32>(16.0 - ms));
     }
     if (auto* prefs = engine.GetService<engine::Prefs>()) prefs->Save();
-    return 0;
+    return WriteRunOutputs(engine, options) ? 0 : 1;
 }
 
 }  // namespace app

@@ -133,3 +133,33 @@ TEST(InputScript, StepErrorsNameTheStepAndField) {
     EXPECT_TRUE(steps[0].world);
     EXPECT_EQ(steps[1].scene, "Main");
 }
+
+TEST(RunnerOnShippedContent, ScriptedPressOnAButtonTogglesItsPanel) {
+    Log::SetEcho(false);
+    auto dir = fs::temp_directory_path() / ("quillary-sandbox-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    app::RunOptions o;
+    o.headless = true;
+    o.scene = "Sandbox";
+    o.frames = 5;
+    o.contentRoots = {QUILLARY_SOURCE_CONTENT};
+    o.prefsFile = (dir / "prefs.db").string();
+    o.dumpFile = (dir / "dump.json").string();
+    o.failOnError = true;
+    app::ScriptStep down, up;
+    down.kind = app::ScriptStep::Kind::Down;
+    down.frame = 1;
+    down.position = {200, 150};  // inside the button at the bottom-left of the reference screen
+    up = down;
+    up.kind = app::ScriptStep::Kind::Up;
+    up.frame = 3;
+    o.steps = {down, up};
+    ASSERT_EQ(app::RunHeadless(o), 0);
+    std::ifstream in(o.dumpFile);
+    auto doc = nlohmann::json::parse(in);
+    bool badgeActive = true;
+    for (auto& obj : doc["objects"])
+        if (obj["path"] == "Canvas/Badge") badgeActive = obj["active"];
+    EXPECT_FALSE(badgeActive);
+    fs::remove_all(dir);
+}

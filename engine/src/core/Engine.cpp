@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "RoutineEntry.h"
+#include "engine/core/ActiveSwitch.h"
 
 namespace engine {
 
@@ -93,6 +94,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     previous_ = gCurrent;
     gCurrent = this;
     registry_.Register<Transform>("Transform");
+    registry_.Register<ActiveSwitch>("ActiveSwitch");
     assets_.roots = config_.contentRoots;
     screenWidth_ = config_.screenWidth;
     screenHeight_ = config_.screenHeight;
