@@ -7,6 +7,8 @@
 namespace engine {
 
 void BoxCollider2D::BuildShape(const Affine2D& toBody, ColliderDef& def) {
+    BaseBuilt();
+    builtSize_ = size;
     const float hx = std::abs(size.x) * 0.5f, hy = std::abs(size.y) * 0.5f;
     if (!(hx > 0) || !(hy > 0) || !std::isfinite(hx) || !std::isfinite(hy)) {
         def.kind = ShapeKind::Box;  // the world reports the size
@@ -21,11 +23,6 @@ void BoxCollider2D::BuildShape(const Affine2D& toBody, ColliderDef& def) {
         corners.push_back({p.x, p.y});
     }
     def.paths = {std::move(corners)};
-}
-
-void BoxCollider2D::AppendShapeKey(std::vector<uint32_t>& key) const {
-    AppendKey(key, offset);
-    AppendKey(key, size);
 }
 
 void BoxCollider2D::Reflect(Reflector& r) {

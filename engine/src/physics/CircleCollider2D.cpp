@@ -14,11 +14,8 @@ void CircleCollider2D::BuildShape(const Affine2D& toBody, ColliderDef& def) {
     // A circle stays a circle: the larger axis scale wins.
     const float scale = std::max(std::hypot(toBody.a, toBody.b), std::hypot(toBody.c, toBody.d));
     def.radius = radius * scale;
-}
-
-void CircleCollider2D::AppendShapeKey(std::vector<uint32_t>& key) const {
-    AppendKey(key, offset);
-    AppendKey(key, radius);
+    BaseBuilt();
+    builtRadius_ = radius;
 }
 
 void CircleCollider2D::Reflect(Reflector& r) {

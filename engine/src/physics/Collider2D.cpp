@@ -1,7 +1,5 @@
 #include "engine/physics/Collider2D.h"
 
-#include <bit>
-
 #include "engine/core/Object.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -47,10 +45,5 @@ void Collider2D::Reflect(Reflector& r) {
     r.Field("density", density);
 }
 
-void Collider2D::AppendKey(std::vector<uint32_t>& key, float v) { key.push_back(std::bit_cast<uint32_t>(v)); }
-void Collider2D::AppendKey(std::vector<uint32_t>& key, Vec2 v) {
-    AppendKey(key, v.x);
-    AppendKey(key, v.y);
-}
 
 }  // namespace engine

@@ -65,7 +65,7 @@ PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine) {}
 PhysicsSystem::~PhysicsSystem() {
     // Components still registered (objects the engine has not torn down) must not call back.
     for (auto* b : bodies_) b->system_ = nullptr;
-    for (auto* c : colliders_) c->system_ = nullptr;
+    for (auto& e : colliders_) e.collider->system_ = nullptr;
     for (auto* j : joints_) j->system_ = nullptr;
     if (gCachedSystem == this) {
         gCachedSystem = nullptr;
@@ -119,12 +119,17 @@ void PhysicsSystem::Add(Collider2D& c) {
     if (c.system_) return;
     c.system_ = this;
     if (!c.order_) c.order_ = ++nextOrder_;
-    List(colliders_, c);
+    c.slot_ = colliders_.size();
+    colliders_.push_back({&c, {}});
 }
 
 void PhysicsSystem::Remove(Collider2D& c) {
     if (c.system_ != this) return;
-    Unlist(colliders_, c);
+    if (c.slot_ < colliders_.size() && colliders_[c.slot_].collider == &c) {
+        colliders_[c.slot_] = std::move(colliders_.back());
+        colliders_[c.slot_].collider->slot_ = c.slot_;
+        colliders_.pop_back();
+    }
     c.system_ = nullptr;
     world_.DestroyCollider(c.id_);
     world_.DestroyBody(c.ownBody_);
@@ -132,8 +137,6 @@ void PhysicsSystem::Remove(Collider2D& c) {
     c.ownBody_ = {};
     c.onBody_ = {};
     c.attached_ = {};
-    c.key_.clear();
-    c.watch_.Clear();
 }
 
 void PhysicsSystem::Add(HingeJoint2D& j) {
@@ -155,7 +158,7 @@ void PhysicsSystem::Remove(HingeJoint2D& j) {
 
 void PhysicsSystem::Sync() {
     for (Rigidbody2D* b : bodies_) SyncBody(*b);
-    for (Collider2D* c : colliders_) SyncCollider(*c);
+    for (size_t i = 0; i < colliders_.size(); ++i) SyncEntry(colliders_[i]);
     for (HingeJoint2D* j : joints_) SyncJoint(*j);
 }
 
@@ -206,9 +209,17 @@ Rigidbody2D* PhysicsSystem::FindBodyFor(Collider2D& c) const {
 }
 
 void PhysicsSystem::SyncCollider(Collider2D& c) {
-    if (c.system_ != this) return;
-    Transform& t = c.transform();
-    const auto change = c.watch_.Compare(t);
+    if (c.system_ == this) SyncEntry(colliders_[c.slot_]);
+}
+
+void PhysicsSystem::SyncEntry(ColliderEntry& entry) {
+    const auto change = entry.watch.Compare();
+    Collider2D& c = *entry.collider;
+    Transform& t = c.object().transform();
+    // The common case on every query: nothing moved, nothing changed.
+    if (change == TransformWatch::Change::None && c.rigidbodyVersion_ == rigidbodyVersion_ && c.id_ &&
+        !c.ShapeChanged() && c.isTrigger == c.trigger_ && c.object().layer == c.layer_)
+        return;
     const bool reattach = change == TransformWatch::Change::Hierarchy || c.rigidbodyVersion_ != rigidbodyVersion_ ||
                           !world_.IsValid(c.id_);
     bool rebuild = false;
@@ -265,17 +276,10 @@ void PhysicsSystem::SyncCollider(Collider2D& c) {
         }
         // Small drifts stay unapplied, so a moving body does not rebuild its shapes every step.
         if (rebuild) std::copy(m, m + 6, c.toBody_);
-        c.watch_.Capture(t);
+        entry.watch.Capture(t);
         c.rigidbodyVersion_ = rigidbodyVersion_;
     }
-    keyScratch_.clear();
-    c.AppendShapeKey(keyScratch_);
-    Key(keyScratch_, c.density);
-    if (keyScratch_ != c.key_) {
-        c.key_ = keyScratch_;
-        rebuild = true;
-    }
-    if (rebuild) {
+    if (rebuild || c.ShapeChanged()) {
         Affine2D toBody;
         toBody.a = c.toBody_[0];
         toBody.b = c.toBody_[1];

@@ -67,6 +67,9 @@ const std::vector<Path2D>& PolygonCollider2D::Outline() {
 }
 
 void PolygonCollider2D::BuildShape(const Affine2D& toBody, ColliderDef& def) {
+    BaseBuilt();
+    builtPaths_ = paths;
+    builtSprite_ = paths.empty() ? sprite.Get() : nullptr;
     def.kind = ShapeKind::Polygon;
     const std::vector<Path2D>& source = paths.empty() ? Outline() : paths;
     def.paths.clear();
@@ -81,22 +84,19 @@ void PolygonCollider2D::BuildShape(const Affine2D& toBody, ColliderDef& def) {
     }
 }
 
-void PolygonCollider2D::AppendShapeKey(std::vector<uint32_t>& key) const {
-    AppendKey(key, offset);
-    key.push_back(uint32_t(paths.size()));
-    for (const Path2D& path : paths) {
-        key.push_back(uint32_t(path.size()));
-        for (Vec2 v : path) AppendKey(key, v);
+bool PolygonCollider2D::ShapeChanged() const {
+    if (BaseChanged() || paths.size() != builtPaths_.size()) return true;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        const Path2D &a = paths[i], &b = builtPaths_[i];
+        if (a.size() != b.size()) return true;
+        for (size_t k = 0; k < a.size(); ++k)
+            if (!SameBits(a[k], b[k])) return true;
     }
-    if (paths.empty()) {
-        const Sprite* s = sprite.Get();
-        const auto bits = reinterpret_cast<uintptr_t>(s);
-        key.push_back(uint32_t(bits));
-        key.push_back(uint32_t(uint64_t(bits) >> 32));
-        key.push_back(s && s->texture ? uint32_t(s->texture->version()) : 0);
-        key.push_back(uint32_t(alphaThreshold));
-        AppendKey(key, outlineTolerance);
-    }
+    if (!paths.empty()) return false;
+    // Outline from the sprite: a new sprite, new pixels or new outline settings.
+    const Sprite* s = sprite.Get();
+    return s != builtSprite_ || s != tracedSprite_ || (s && s->texture && s->texture->version() != tracedVersion_) ||
+           alphaThreshold != tracedThreshold_ || !SameBits(outlineTolerance, tracedTolerance_);
 }
 
 void PolygonCollider2D::Reflect(Reflector& r) {

@@ -1,26 +1,52 @@
 #include "engine/physics/TransformWatch.h"
 
+#include <cstring>
+
 #include "engine/core/Object.h"
 
 namespace engine {
+namespace {
+
+// Bitwise, so a NaN written by a script counts as one change, not a change on every query.
+bool SameBits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof(float)) == 0; }
+
+}  // namespace
 
 TransformWatch::Change TransformWatch::Compare(const Transform& t) const {
+    if (count_ == 0 || At(0).transform != &t) return Change::Hierarchy;
+    return Compare();
+}
+
+TransformWatch::Change TransformWatch::Compare() const {
+    if (count_ == 0) return Change::Hierarchy;
     Change result = Change::None;
-    size_t i = 0;
-    for (const Transform* x = &t; x; x = x->parent(), ++i) {
-        if (i == chain_.size()) return Change::Hierarchy;
-        const Entry& e = chain_[i];
-        if (e.transform != x) return Change::Hierarchy;
-        if (e.position != x->localPosition || e.rotation != x->localRotation || e.scale != x->localScale)
+    for (size_t i = 0; i < count_; ++i) {
+        const Entry& e = At(i);
+        // Level 0 is t's own object; each further level was checked to be the current parent
+        // of the one before, so it is alive.
+        const Object* parent = e.object->parentObject();
+        if (parent != (i + 1 < count_ ? At(i + 1).object : nullptr)) return Change::Hierarchy;
+        if (&e.object->transform() != e.transform) return Change::Hierarchy;
+        const Transform& x = *e.transform;
+        if (!SameBits(e.position, x.localPosition) || !SameBits(e.rotation, x.localRotation) ||
+            !SameBits(e.scale, x.localScale))
             result = Change::Placement;
     }
-    return i != chain_.size() ? Change::Hierarchy : result;
+    return result;
 }
 
 void TransformWatch::Capture(const Transform& t) {
-    chain_.clear();
-    for (const Transform* x = &t; x; x = x->parent())
-        chain_.push_back({x, x->localPosition, x->localRotation, x->localScale});
+    Clear();
+    for (const Object* o = &t.object(); o; o = o->parentObject()) {
+        const Transform& x = o->transform();
+        const Entry e{o, &x, x.localPosition, x.localRotation, x.localScale};
+        if (count_ < kInline)
+            inline_[count_] = e;
+        else
+            deep_.push_back(e);
+        ++count_;
+    }
 }
 
 }  // namespace engine

@@ -9,8 +9,11 @@ public:
     Vec2 size{1, 1};  // full width and height before scaling
 
     void BuildShape(const Affine2D& toBody, ColliderDef& def) override;
-    void AppendShapeKey(std::vector<uint32_t>& key) const override;
+    bool ShapeChanged() const override { return BaseChanged() || !SameBits(size, builtSize_); }
     void Reflect(Reflector& r) override;
+
+private:
+    Vec2 builtSize_{1, 1};
 };
 
 }  // namespace engine

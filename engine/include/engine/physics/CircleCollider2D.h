@@ -9,8 +9,11 @@ public:
     float radius = 0.5f;  // world units before scaling
 
     void BuildShape(const Affine2D& toBody, ColliderDef& def) override;
-    void AppendShapeKey(std::vector<uint32_t>& key) const override;
+    bool ShapeChanged() const override { return BaseChanged() || !SameBits(radius, builtRadius_); }
     void Reflect(Reflector& r) override;
+
+private:
+    float builtRadius_ = 0.5f;
 };
 
 }  // namespace engine

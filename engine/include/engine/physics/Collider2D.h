@@ -3,6 +3,7 @@
 // nearest parent; without one it is static and follows its object's transform (position,
 // rotation and scale), brought up to date before every query and physics step. Only active,
 // enabled colliders take part. The object's layer is the collider's layer.
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,7 +11,6 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/TransformWatch.h"
 
 namespace engine {
 
@@ -42,14 +42,21 @@ public:
     // ---- for the physics system ----
     ColliderId colliderId() const { return id_; }
     // Fills the shape of `def` from the collider's fields through `toBody` (object frame to
-    // body frame, scale included).
+    // body frame, scale included), and remembers those fields as built.
     virtual void BuildShape(const Affine2D& toBody, ColliderDef& def) = 0;
-    // Appends the shape fields' bits, so the system sees when scripts change them.
-    virtual void AppendShapeKey(std::vector<uint32_t>& key) const = 0;
+    // Whether a script changed a shape field since the last BuildShape (bitwise, so a NaN
+    // counts once).
+    virtual bool ShapeChanged() const = 0;
 
 protected:
-    static void AppendKey(std::vector<uint32_t>& key, float v);
-    static void AppendKey(std::vector<uint32_t>& key, Vec2 v);
+    static bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+    static bool SameBits(Vec2 a, Vec2 b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y); }
+    // The shared fields: offset and density.
+    bool BaseChanged() const { return !SameBits(offset, builtOffset_) || !SameBits(density, builtDensity_); }
+    void BaseBuilt() {
+        builtOffset_ = offset;
+        builtDensity_ = density;
+    }
 
 private:
     friend class PhysicsSystem;
@@ -66,8 +73,8 @@ private:
     float ownRotation_ = 0;
     bool trigger_ = false;
     int layer_ = 0;
-    std::vector<uint32_t> key_;
-    TransformWatch watch_;
+    Vec2 builtOffset_{0, 0};
+    float builtDensity_ = 1;
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/TransformWatch.h"
 
 namespace engine {
 
@@ -41,6 +42,8 @@ public:
     void SyncCollider(Collider2D& collider);
 
 private:
+    struct ColliderEntry;
+    void SyncEntry(ColliderEntry& entry);
     void SyncBody(Rigidbody2D& body);
     void SyncJoint(HingeJoint2D& joint);
     void WriteBack();
@@ -54,7 +57,12 @@ private:
     Engine& engine_;
     PhysicsWorld world_;
     std::vector<Rigidbody2D*> bodies_;
-    std::vector<Collider2D*> colliders_;
+    // Kept side by side, not in the components: every query walks all of them.
+    struct ColliderEntry {
+        Collider2D* collider;
+        TransformWatch watch;
+    };
+    std::vector<ColliderEntry> colliders_;
     std::vector<HingeJoint2D*> joints_;
     uint64_t rigidbodyVersion_ = 1;
     uint64_t nextOrder_ = 0;

@@ -26,10 +26,12 @@ public:
     bool CreateFromSprite(const Sprite& source);
 
     void BuildShape(const Affine2D& toBody, ColliderDef& def) override;
-    void AppendShapeKey(std::vector<uint32_t>& key) const override;
+    bool ShapeChanged() const override;
     void Reflect(Reflector& r) override;
 
 private:
+    std::vector<Path2D> builtPaths_;
+    const Sprite* builtSprite_ = nullptr;
     // The outline of the sprite last traced, reused while sprite and settings stay.
     const Sprite* tracedSprite_ = nullptr;
     uint64_t tracedVersion_ = 0;
