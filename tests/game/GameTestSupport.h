@@ -9,16 +9,21 @@
 
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/anim/AnimModule.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/physics/PhysicsModule.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/RenderModule.h"
 #include "game/GameModule.h"
 #include "game/common/AudioSources.h"
 #include "game/tracing/MainManager.h"
 #include "game/tracing/ShapesManager.h"
 #include "game/tracing/UserTraceInput.h"
+#include "game/tracing_game/ABCGameManager.h"
 
 namespace gametest {
 
@@ -42,7 +47,32 @@ inline void ClearGameStatics() {
     game::MainManager::Instance.Reset();
     game::UserTraceInput::instance.Reset();
     game::AudioSources::instance.Reset();
+    game::ABCGameManager::instance.Reset();
 }
+
+// The engine's state dump, parsed, with lookups by object path.
+class StateDump {
+public:
+    explicit StateDump(const engine::Engine& e) : doc(nlohmann::json::parse(e.DumpJson())) {}
+    // The object entry, or null JSON when no live object has that path.
+    const nlohmann::json& Object(const std::string& path) const {
+        for (auto& o : doc["objects"])
+            if (o["path"] == path) return o;
+        return none;
+    }
+    // The fields of the first component of `type` on that object (null JSON when missing).
+    const nlohmann::json& Fields(const std::string& path, const std::string& type) const {
+        const auto& o = Object(path);
+        if (o.is_null()) return none;
+        for (auto& c : o["components"])
+            if (c["type"] == type) return c["fields"];
+        return none;
+    }
+    nlohmann::json doc;
+
+private:
+    nlohmann::json none;
+};
 
 class GameTest : public ::testing::Test {
 protected:
@@ -56,6 +86,8 @@ protected:
         audio.openDevice = false;  // the engine clock decides what plays; no device needed
         engine::RegisterAudioModule(engine, audio);
         engine::RegisterAnimModule(engine);
+        engine::RegisterRenderModule(engine);
+        engine::RegisterPhysicsModule(engine);
         game::RegisterGameComponents(engine.registry());
     }
     ~GameTest() override { ClearGameStatics(); }
