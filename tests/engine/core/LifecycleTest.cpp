@@ -6,17 +6,7 @@ using namespace engine;
 using namespace testing_core;
 
 namespace {
-class Lifecycle : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Calls().clear();
-        Log::Clear();
-        Log::SetEcho(false);
-        RegisterTestComponents(engine);
-    }
-    Engine engine{TestConfig()};
-    const double dt = 1.0 / 60;
-};
+class Lifecycle : public EngineTest {};
 }  // namespace
 
 TEST_F(Lifecycle, StartComesAfterEveryCreationOfTheLoadInExecutionOrder) {

@@ -8,17 +8,7 @@ using namespace engine;
 using namespace testing_core;
 
 namespace {
-class Scenes : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Calls().clear();
-        Log::Clear();
-        Log::SetEcho(false);
-        RegisterTestComponents(engine);
-    }
-    Engine engine{TestConfig()};
-    const double dt = 1.0 / 60;
-};
+class Scenes : public EngineTest {};
 }  // namespace
 
 TEST_F(Scenes, CloneRemapsReferencesInsideTheCopyAndKeepsOutsideOnes) {

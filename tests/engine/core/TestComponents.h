@@ -1,5 +1,7 @@
 #pragma once
 // Small components that record what the engine does to them.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -83,5 +85,18 @@ inline engine::EngineConfig TestConfig() {
     c.contentRoots = {QUILLARY_TEST_CONTENT};
     return c;
 }
+
+// An engine with the test components, a clean log and a clean call record.
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Calls().clear();
+        engine::Log::Clear();
+        engine::Log::SetEcho(false);
+        RegisterTestComponents(engine);
+    }
+    engine::Engine engine{TestConfig()};
+    const double dt = 1.0 / 60;
+};
 
 }  // namespace testing_core
