@@ -39,11 +39,19 @@ Collider2D* Physics2D::OverlapPoint(Vec2 point, int layerMask) {
 
 std::vector<Collider2D*> Physics2D::OverlapPointAll(Vec2 point, int layerMask) {
     std::vector<Collider2D*> out;
-    PhysicsSystem* s = Synced();
-    if (!s) return out;
-    for (ColliderId id : s->world().OverlapPointAll(point, Mask(layerMask)))
-        if (Collider2D* c = s->ColliderOf(id)) out.push_back(c);
+    OverlapPointAll(point, out, layerMask);
     return out;
+}
+
+int Physics2D::OverlapPointAll(Vec2 point, std::vector<Collider2D*>& results, int layerMask) {
+    results.clear();
+    PhysicsSystem* s = Synced();
+    if (!s) return 0;
+    static thread_local std::vector<ColliderId> ids;
+    s->world().OverlapPointAll(point, ids, Mask(layerMask));
+    for (ColliderId id : ids)
+        if (Collider2D* c = s->ColliderOf(id)) results.push_back(c);
+    return static_cast<int>(results.size());
 }
 
 RaycastHit2D Physics2D::Raycast(Vec2 origin, Vec2 direction, float distance, int layerMask) {

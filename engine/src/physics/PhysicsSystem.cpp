@@ -289,6 +289,8 @@ void PhysicsSystem::SyncEntry(ColliderEntry& entry) {
         toBody.ty = c.toBody_[5];
         ColliderDef def;
         c.BuildShape(toBody, def);
+        // Scaled to nothing (a pop-in animation starting at 0): no shape, and nothing to warn about.
+        def.active = std::abs(toBody.a * toBody.d - toBody.b * toBody.c) > 1e-12f;
         def.isTrigger = c.isTrigger;
         def.layer = c.object().layer;
         def.density = c.density;

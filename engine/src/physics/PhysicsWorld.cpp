@@ -229,7 +229,7 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
 
     void BuildFixtures(ColliderRec& c, uint32_t index) {
         ClearFixtures(c);
-        if (c.enabled) {
+        if (c.enabled && c.def.active) {
             const ColliderDef& d = c.def;
             const std::string who = Named(d.label);
             switch (d.kind) {

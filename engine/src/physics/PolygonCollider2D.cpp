@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/render/SpriteRenderer.h"
 
 namespace engine {
 namespace {
@@ -50,14 +51,20 @@ bool PolygonCollider2D::CreateFromSprite(const Sprite& source) {
     return true;
 }
 
+const Sprite* PolygonCollider2D::OutlineSource() const {
+    if (const Sprite* s = sprite.Get()) return s;
+    const auto* renderer = object().GetComponent<SpriteRenderer>();
+    return renderer ? renderer->sprite.Get() : nullptr;
+}
+
 const std::vector<Path2D>& PolygonCollider2D::Outline() {
-    const Sprite* s = sprite.Get();
+    const Sprite* s = OutlineSource();
     const uint64_t version = s && s->texture ? s->texture->version() : 0;
     if (s != tracedSprite_ || version != tracedVersion_ || alphaThreshold != tracedThreshold_ ||
         outlineTolerance != tracedTolerance_) {
         traced_ = s ? TraceSprite(*s, alphaThreshold, outlineTolerance) : std::vector<Path2D>{};
         if (s && traced_.empty())
-            Log::Warning(object().Path() + " (PolygonCollider2D): sprite '" + sprite.name + "' has no solid pixels to outline");
+            Log::Warning(object().Path() + " (PolygonCollider2D): sprite '" + s->name + "' has no solid pixels to outline");
         tracedSprite_ = s;
         tracedVersion_ = version;
         tracedThreshold_ = alphaThreshold;
@@ -69,7 +76,7 @@ const std::vector<Path2D>& PolygonCollider2D::Outline() {
 void PolygonCollider2D::BuildShape(const Affine2D& toBody, ColliderDef& def) {
     BaseBuilt();
     builtPaths_ = paths;
-    builtSprite_ = paths.empty() ? sprite.Get() : nullptr;
+    builtSprite_ = paths.empty() ? OutlineSource() : nullptr;
     def.kind = ShapeKind::Polygon;
     const std::vector<Path2D>& source = paths.empty() ? Outline() : paths;
     def.paths.clear();
@@ -94,7 +101,7 @@ bool PolygonCollider2D::ShapeChanged() const {
     }
     if (!paths.empty()) return false;
     // Outline from the sprite: a new sprite, new pixels or new outline settings.
-    const Sprite* s = sprite.Get();
+    const Sprite* s = OutlineSource();
     return s != builtSprite_ || s != tracedSprite_ || (s && s->texture && s->texture->version() != tracedVersion_) ||
            alphaThreshold != tracedThreshold_ || !SameBits(outlineTolerance, tracedTolerance_);
 }

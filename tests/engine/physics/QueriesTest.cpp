@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "PhysicsSceneFixture.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
 
 namespace engine::test {
@@ -80,6 +81,13 @@ TEST_F(PhysicsScene, StaticCollidersFollowTheirTransformBeforeTheNextQuery) {
     EXPECT_EQ(At({10, 5.5f}), Names{"Bar"});
     EXPECT_TRUE(At({10.4f, 0}).empty());
 
+    Log::Clear();
+    holder->transform().localScale = {0, 0, 1};  // popping in from nothing: quietly absent
+    EXPECT_TRUE(At({10, 5.5f}).empty());
+    EXPECT_EQ(Log::CountAtLeast(LogLevel::Warning), 0u);
+    holder->transform().localScale = {1, 1, 1};
+    EXPECT_EQ(At({10, 5.5f}), Names{"Bar"});
+
     holder->transform().localPosition = {0, -20, 0};  // a parent moving carries it
     EXPECT_TRUE(At({10, 5.5f}).empty());
     EXPECT_EQ(At({10, -14.5f}), Names{"Bar"});
@@ -141,6 +149,14 @@ TEST_F(PhysicsScene, PolygonColliderFromSceneFileAndFromASpriteOutline) {
     EXPECT_EQ(At({-10 + 1.5f, 0}), Names{"Blob"});  // on the ring
     EXPECT_EQ(At({-10, 0}), Names{"Blob"});         // in the filled hole
     EXPECT_TRUE(At({-10 + 1.9f, 1.9f}).empty());    // beyond the ring, inside its box
+
+    // Without a sprite of its own it outlines the one its object draws.
+    engine.registry().Register<SpriteRenderer>("SpriteRenderer");
+    Object* drawn = Make("Drawn", {0, 20});
+    drawn->AddComponent<SpriteRenderer>()->sprite = Asset<Sprite>(engine.assets().Load<Sprite>("ring"), "ring");
+    drawn->AddComponent<PolygonCollider2D>();
+    EXPECT_EQ(At({1.5f, 20}), Names{"Drawn"});
+    EXPECT_TRUE(At({1.9f, 21.9f}).empty());
 
     // Writing the outline into the paths keeps the same shape.
     auto* blob = engine.Find("Blob")->GetComponent<PolygonCollider2D>();

@@ -41,6 +41,8 @@ public:
     // Every collider containing the point, in the order they were first enabled. Filtering (by
     // tag, say) is the caller's.
     static std::vector<Collider2D*> OverlapPointAll(Vec2 point, int layerMask = DefaultRaycastLayers);
+    // The same into `results` (cleared first), so a caller can reuse it every frame; the count.
+    static int OverlapPointAll(Vec2 point, std::vector<Collider2D*>& results, int layerMask = DefaultRaycastLayers);
     // The nearest collider along the ray. A zero direction makes it a point test: the first
     // collider containing `origin`, at distance 0 (as does an origin inside a collider).
     static RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance = Infinity,

@@ -74,6 +74,7 @@ struct ColliderDef {
     float density = 1, friction = 0.4f, restitution = 0;
     uint64_t userData = 0;          // the caller's, returned as is
     uint64_t order = 0;             // query order key: lower first, then creation order
+    bool active = true;             // false: kept (id, order) without pieces, and not checked
     std::string label{};            // names the collider in warnings
 };
 

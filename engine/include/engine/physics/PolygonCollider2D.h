@@ -1,6 +1,7 @@
 #pragma once
 // A polygon collider: one or more closed paths (concave ones are split into convex pieces), or,
-// while `paths` is empty, the alpha outline of `sprite`.
+// while `paths` is empty, the alpha outline of `sprite` (or, without one, of the sprite the
+// object's SpriteRenderer draws; its flips are not followed).
 #include <memory>
 
 #include "engine/core/Asset.h"
@@ -39,6 +40,7 @@ private:
     float tracedTolerance_ = -1;
     std::vector<Path2D> traced_;
     const std::vector<Path2D>& Outline();
+    const Sprite* OutlineSource() const;
 };
 
 }  // namespace engine
