@@ -98,15 +98,18 @@ void Popup::RemoveBackground() {
 
 Routine Popup::Animate(bool opening) {
     Clock& clock = Engine::Current().clock();
+    // Reversing mid-way (closing while it pops) goes back from where it is, at the same speed.
+    const float from = progress_, to = opening ? 1.0f : 0.0f;
+    const float seconds = (opening ? openDuration : closeDuration) * std::fabs(to - from);
     const int64_t start = clock.timeUs();
-    const float seconds = opening ? openDuration : closeDuration;
     const int64_t total = std::max<int64_t>(0, std::llround(static_cast<double>(seconds) * 1e6));
     for (;;) {
         const float t = total > 0 ? std::min(1.0f, static_cast<float>(clock.timeUs() - start) / total) : 1.0f;
-        const float k = std::max(kMinScale, PopCurve(opening ? t : 1 - t, overshoot));
+        progress_ = from + (to - from) * t;
+        const float k = std::max(kMinScale, PopCurve(progress_, overshoot));
         transform().localScale = {restScale_.x * k, restScale_.y * k, restScale_.z};
         if (Object* dim = background_.Get())
-            if (auto* image = dim->GetComponent<Image>()) image->color.a = dimColor.a * (opening ? t : 1 - t);
+            if (auto* image = dim->GetComponent<Image>()) image->color.a = dimColor.a * progress_;
         if (t >= 1) break;
         co_await NextFrame();
     }
@@ -116,6 +119,7 @@ Routine Popup::Animate(bool opening) {
     }
     transform().localScale = restScale_;
     open_ = closing_ = false;
+    progress_ = 0;
     RemoveBackground();
     onClosed.Invoke();
     if (destroyOnClose)
@@ -128,6 +132,7 @@ void Popup::OnDisable() {
     // Deactivated mid-animation or from outside: nothing may stay dimmed or shrunk.
     if (open_) transform().localScale = restScale_;
     open_ = closing_ = false;
+    progress_ = 0;
     RemoveBackground();
 }
 

@@ -108,6 +108,30 @@ TEST_F(PopupTest, DeactivatingAnOpenPopupRemovesItsDim) {
     EXPECT_EQ(behindClicks, 1);
 }
 
+TEST_F(PopupTest, OpenedByNameClosedMidPopOrDestroyedLeavesNoDim) {
+    ASSERT_TRUE(engine->CallMethod(*opener, "OpenPopup", {}));
+    Object* first = opener->lastPopup();
+    ASSERT_TRUE(first);
+    Popup* popup = first->GetComponent<Popup>();
+    Frames(6);
+    const float before = first->transform().localScale.x;
+    popup->Close();  // reverses from wherever the pop is, without a jump
+    EXPECT_NEAR(first->transform().localScale.x, before, 1e-4f);
+    Frames(7);
+    EXPECT_FALSE(first->activeSelf());
+    EXPECT_FALSE(popup->background());
+
+    Popup* second = opener->OpenPopup();
+    ASSERT_TRUE(second);
+    Ref<Object> dim(second->background());
+    ASSERT_TRUE(dim);
+    engine->Destroy(&second->object());
+    Frames(1);
+    EXPECT_FALSE(dim);
+    Tap(outside);
+    EXPECT_EQ(behindClicks, 1);
+}
+
 TEST_F(PopupTest, OpenerErrorsNameTheOpenerAndWhatIsMissing) {
     opener->popupPrefab.Reset();
     EXPECT_EQ(opener->OpenPopup(), nullptr);

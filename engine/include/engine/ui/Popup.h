@@ -47,6 +47,7 @@ private:
     Ref<Object> background_;
     bool open_ = false;
     bool closing_ = false;
+    float progress_ = 0;  // 0 closed .. 1 fully open
     Vec3 restScale_{1, 1, 1};
     bool hasRestScale_ = false;
 };
