@@ -410,7 +410,8 @@ void PhysicsSystem::DeliverTriggers() {
             for (Handle h : receivers_) {
                 auto* receiver = static_cast<Component*>(HandleTable::Resolve(h));
                 auto* otherCollider = static_cast<Component*>(HandleTable::Resolve(other));
-                if (!receiver || !otherCollider) continue;
+                // An earlier callback may have deactivated either side.
+                if (!receiver || !otherCollider || !receiver->object().activeInHierarchy()) continue;
                 engine_.Guard("OnTriggerEnter", receiver, [&] { receiver->OnTriggerEnter(otherCollider); });
             }
         }

@@ -59,13 +59,15 @@ const Sprite* PolygonCollider2D::OutlineSource() const {
 
 const std::vector<Path2D>& PolygonCollider2D::Outline() {
     const Sprite* s = OutlineSource();
+    const uint64_t texture = s && s->texture ? s->texture->id() : 0;
     const uint64_t version = s && s->texture ? s->texture->version() : 0;
-    if (s != tracedSprite_ || version != tracedVersion_ || alphaThreshold != tracedThreshold_ ||
+    if (s != tracedSprite_ || texture != tracedTexture_ || version != tracedVersion_ || alphaThreshold != tracedThreshold_ ||
         outlineTolerance != tracedTolerance_) {
         traced_ = s ? TraceSprite(*s, alphaThreshold, outlineTolerance) : std::vector<Path2D>{};
         if (s && traced_.empty())
             Log::Warning(object().Path() + " (PolygonCollider2D): sprite '" + s->name + "' has no solid pixels to outline");
         tracedSprite_ = s;
+        tracedTexture_ = texture;
         tracedVersion_ = version;
         tracedThreshold_ = alphaThreshold;
         tracedTolerance_ = outlineTolerance;
@@ -102,7 +104,8 @@ bool PolygonCollider2D::ShapeChanged() const {
     if (!paths.empty()) return false;
     // Outline from the sprite: a new sprite, new pixels or new outline settings.
     const Sprite* s = OutlineSource();
-    return s != builtSprite_ || s != tracedSprite_ || (s && s->texture && s->texture->version() != tracedVersion_) ||
+    return s != builtSprite_ || s != tracedSprite_ ||
+           (s && s->texture && (s->texture->id() != tracedTexture_ || s->texture->version() != tracedVersion_)) ||
            alphaThreshold != tracedThreshold_ || !SameBits(outlineTolerance, tracedTolerance_);
 }
 

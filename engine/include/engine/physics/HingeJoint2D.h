@@ -56,8 +56,6 @@ private:
     PhysicsSystem* system_ = nullptr;
     size_t slot_ = 0;
     JointId joint_;
-    BodyId madeWith_[2];
-    bool broken_ = false;
     bool complained_ = false;
     std::vector<uint32_t> key_;
 };

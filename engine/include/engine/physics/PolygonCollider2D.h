@@ -35,6 +35,7 @@ private:
     const Sprite* builtSprite_ = nullptr;
     // The outline of the sprite last traced, reused while sprite and settings stay.
     const Sprite* tracedSprite_ = nullptr;
+    uint64_t tracedTexture_ = 0;  // texture ids are never reused, unlike addresses
     uint64_t tracedVersion_ = 0;
     int tracedThreshold_ = -1;
     float tracedTolerance_ = -1;
