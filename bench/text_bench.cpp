@@ -1,6 +1,11 @@
-// Text costs: shaping + laying out a 40-glyph Arabic line, and drawing it with the software
-// renderer at 1280x720.
+// Text costs: shaping + laying out a 40-glyph Arabic line, drawing it with the software
+// renderer at 1280x720, and a whole scene frame holding it as UI text.
 #include <benchmark/benchmark.h>
+
+#include "engine/core/Engine.h"
+#include "engine/render/RenderModule.h"
+#include "engine/text/ArabicText.h"
+#include "engine/text/TextModule.h"
 
 #include "engine/render/DrawList.h"
 #include "engine/render/RenderTarget.h"
@@ -84,6 +89,40 @@ void BM_Draw40Glyphs(benchmark::State& state) {
     state.counters["triangles"] = static_cast<double>(list.triangleCount());
 }
 BENCHMARK(BM_Draw40Glyphs)->Unit(benchmark::kMicrosecond);
+
+// One frame of a scene (camera + overlay canvas) drawn offscreen, with and without the line as
+// ArabicText: the difference is what the text adds to a real frame (steady state, no rebuild).
+void BM_SceneFrame(benchmark::State& state) {
+    const bool withText = state.range(0) != 0;
+    EngineConfig config;
+    config.screenWidth = 1280;
+    config.screenHeight = 720;
+    Engine engine(config);
+    RegisterRenderModule(engine);
+    RegisterTextModule(engine);
+    const std::string text = withText ? std::string(R"(, "children": [{"name": "Line", "components": [
+        {"type": "RectTransform", "sizeDelta": [1920, 400]},
+        {"type": "ArabicText", "fontSize": 72, "text": ")") + kLine + R"("}]}])"
+                                      : "";
+    const std::string json = R"({"objects": [
+        {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
+        {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}])" + text + "}]}";
+    if (!engine.LoadSceneFromText("Bench", json, "bench scene")) return state.SkipWithError("scene did not load");
+    std::string error;
+    auto target = OffscreenTarget::Create(1280, 720, error);
+    if (!target) return state.SkipWithError(error.c_str());
+    engine.Frame(1.0 / 60);
+    RenderScene(engine, *target);
+    if (withText) {
+        auto* line = engine.Find("Canvas/Line")->GetComponent<ArabicText>();
+        if (line->vertexCount() != 160) return state.SkipWithError("expected 40 glyphs");
+    }
+    for (auto _ : state) {
+        RenderScene(engine, *target);
+        target->Present();
+    }
+}
+BENCHMARK(BM_SceneFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

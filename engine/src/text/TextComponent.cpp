@@ -32,6 +32,9 @@ int LadderPixelSize(float needed) {
     return std::min(static_cast<int>(std::lround(16.0f * std::exp2(steps / 6.0f))), GlyphAtlas::kMaxPixelSize);
 }
 
+// Frames a text's on-screen size must hold still before it rasterises at that exact size.
+constexpr int kSettleFrames = 8;
+
 template <class Base>
 constexpr bool kIsUi = std::is_base_of_v<Graphic, Base>;
 
@@ -84,7 +87,15 @@ bool BasicText<Base>::Update(float pixelsPerUnit, bool force) {
         warnedNoService_ = true;
         return false;
     }
-    if (!(pixelsPerUnit > 0)) pixelsPerUnit = lastPixelsPerUnit_ > 0 ? lastPixelsPerUnit_ : EstimatePixelsPerUnit();
+    if (pixelsPerUnit > 0) {
+        // A drawn frame: note whether the on-screen size is still moving.
+        const float needed = fontSize * pixelsPerUnit;
+        const bool resized = lastNeededPixels_ > 0 && std::abs(needed - lastNeededPixels_) > 0.01f;
+        framesSinceResize_ = resized ? 0 : std::min(framesSinceResize_ + 1, kSettleFrames);
+        lastNeededPixels_ = needed;
+    } else {
+        pixelsPerUnit = lastPixelsPerUnit_ > 0 ? lastPixelsPerUnit_ : EstimatePixelsPerUnit();
+    }
     lastPixelsPerUnit_ = pixelsPerUnit;
 
     font.Get();  // resolves the name once; a missing font is logged by the asset registry
@@ -104,7 +115,14 @@ bool BasicText<Base>::Update(float pixelsPerUnit, bool force) {
         style.rectMin = rect.min();
         style.rectMax = rect.max();
     }
-    style.pixelsPerUnit = fontSize > 0 ? static_cast<float>(LadderPixelSize(fontSize * pixelsPerUnit)) / fontSize : 1.0f;
+    // Still text rasterises at its exact on-screen size, so each glyph maps 1:1 onto pixels
+    // (sharp, and the software renderer copies it unscaled, ~3x faster than scaled); while its
+    // size changes it uses the ladder.
+    const float needed = fontSize * pixelsPerUnit;
+    const int px = framesSinceResize_ < kSettleFrames
+                       ? LadderPixelSize(needed)
+                       : std::clamp(static_cast<int>(std::lround(needed)), 1, GlyphAtlas::kMaxPixelSize);
+    style.pixelsPerUnit = fontSize > 0 ? static_cast<float>(px) / fontSize : 1.0f;
 
     block_.SetText(text);
     block_.SetFont(f);

@@ -15,6 +15,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/text/ArabicText.h"
+#include "engine/text/GlyphAtlas.h"
 #include "engine/text/Label.h"
 #include "engine/text/TextModule.h"
 #include "engine/text/TextService.h"
@@ -220,6 +221,31 @@ TEST_F(TextScene, WorldTextSortsWithSprites) {
     const float quadHeight = m.positions[1].y - m.positions[0].y;
     EXPECT_GT(quadHeight, 0.5f);
     EXPECT_LT(quadHeight, 3.0f);
+}
+
+TEST_F(TextScene, PulsingTextReusesFewRasterSizesAndSettlesSharp) {
+    Load(WordJson("ArabicText", "بطة"));
+    auto* word = engine->Find("Canvas/Word")->GetComponent<ArabicText>();
+    GlyphAtlas& atlas = engine->GetService<TextService>()->atlas();
+    Render();
+    const size_t still = atlas.glyphCount();
+    for (int frame = 0; frame <= 60; ++frame) {
+        const float s = 0.5f + frame / 60.0f;
+        word->transform().localScale = {s, s, 1};
+        Render();
+    }
+    // 3 glyphs; one raster size per frame would add 180.
+    EXPECT_LE(atlas.glyphCount() - still, 3u * 12);
+
+    // Held still, the glyphs rasterise at their on-screen size: whole pixels per quad.
+    for (int frame = 0; frame < 10; ++frame) Render();
+    const float scale = word->transform().lossyScale().x;
+    const TextMesh& m = word->mesh();
+    ASSERT_EQ(m.quads.size(), 3u);
+    for (int q = 0; q < 3; ++q) {
+        const float h = (m.positions[q * 4 + 1].y - m.positions[q * 4].y) * scale;
+        EXPECT_NEAR(h, std::round(h), 1e-3f) << "quad " << q;
+    }
 }
 
 TEST_F(TextScene, LabelReadsLeftToRightAndDrawsEmojiInColour) {

@@ -77,6 +77,8 @@ private:
     TextDirection direction_;
     TextBlock block_;
     float lastPixelsPerUnit_ = 0;
+    float lastNeededPixels_ = 0;   // em size in target pixels at the last draw
+    int framesSinceResize_ = 1 << 20; // draws since that size last changed (capped)
     bool warnedNoService_ = false;
     bool built_ = false;
     std::vector<int> pages_;  // atlas pages of the mesh, scratch for Render
