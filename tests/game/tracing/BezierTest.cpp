@@ -80,7 +80,9 @@ TEST(Bezier, BendsAreSampledDenselyAndSegmentsJoinWithoutRepeats) {
     size_t atCorner = 0;
     for (size_t i = 0; i < pts.size(); ++i) {
         if (glm::length(pts[i] - corner[1]) < 1e-4f) ++atCorner;
-        if (i) EXPECT_GT(pts[i].x, pts[i - 1].x) << "points run in order, none repeated";
+        if (i) {
+            EXPECT_GT(pts[i].x, pts[i - 1].x) << "points run in order, none repeated";
+        }
     }
     EXPECT_EQ(atCorner, 1u);
     EXPECT_EQ(pts.size(), b.FindDrawingPoints(0).size() + b.FindDrawingPoints(1).size() - 1);

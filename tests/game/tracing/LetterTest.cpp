@@ -1,9 +1,12 @@
+#include <cmath>
+
 #include <glm/geometric.hpp>
 
 #include "engine/anim/Animator.h"
 #include "engine/render/Image.h"
 #include "engine/render/LineRenderer.h"
 #include "game/GameTestSupport.h"
+#include "game/tracing/CompoundShape.h"
 #include "game/tracing/Curve.h"
 #include "game/tracing/Line.h"
 #include "game/tracing/LineAnimation.h"
@@ -148,6 +151,67 @@ TEST_F(Letter, LineModeMakesStrokesFromTheControllersTemplate) {
     Build(true, "Album");
     EXPECT_FALSE(paths[0]->line);
     EXPECT_FALSE(paths[0]->fillImage->enabled());
+}
+
+TEST_F(Letter, StrokeWidthFollowsSceneWordAndTypedText) {
+    Build(true);
+    TracingPath* p = paths[0];
+    const float root3 = std::sqrt(3.0f);
+    // A typed text: the letter's own scale and the compound width.
+    engine::Object* typed = engine.CreateObject("Typed");
+    typed->AddComponent<game::UserTraceInput>();
+    p->SetUpLineWidth();
+    EXPECT_NEAR(p->line->width, root3 * 0.28f, 1e-5f);
+    engine.DestroyImmediate(typed);
+
+    // Inside a word: the word's first letter's scale; a word without letters leaves it be.
+    engine::Object* wordObject = engine.CreateObject("Word");
+    auto* word = wordObject->AddComponent<game::CompoundShape>();
+    letter->transform().SetParent(&wordObject->transform(), false);
+    p->line->SetWidth(9);
+    p->SetUpLineWidth();
+    EXPECT_EQ(p->line->width, 9);
+    letter->transform().localScale = {0.5f, 0.5f, 0.5f};
+    word->shapes.emplace_back(letter);
+    p->SetUpLineWidth();
+    EXPECT_NEAR(p->line->width, root3 * 0.5f * 0.28f, 1e-5f);
+}
+
+TEST_F(Letter, AlbumAndOtherScenesWidths) {
+    struct Case {
+        const char* scene;
+        float width;
+    } cases[] = {{"Album", 1.03f}, {"Puzzle", 9.0f}};
+    for (const auto& c : cases) {
+        gametest::ClearGameStatics();
+        Build(true, c.scene);
+        TracingPath* p = paths[0];
+        ASSERT_FALSE(p->line);
+        // The album brings its own stroke; give the path one.
+        engine::Object* stroke = engine.Instantiate(*engine.GetTemplate("TestLine"), &p->transform());
+        p->line = stroke->GetComponent<game::Line>();
+        p->line->SetWidth(9);
+        p->SetUpLineWidth();
+        EXPECT_NEAR(p->line->width, c.width, 1e-5f) << c.scene;
+    }
+}
+
+TEST_F(Letter, PathsWithoutTheirPartsAreReportedAndStaySafe) {
+    Build(false);
+    engine::Object* o = engine.CreateObject("Loose", &letter->transform());
+    auto* p = o->AddComponent<TracingPath>();
+    EXPECT_TRUE(engine::Log::Contains("TracingPath 'ShapeParent/b-TestLetter/Loose': the object name needs the form",
+                                      engine::LogLevel::Error));
+    EXPECT_TRUE(engine::Log::Contains("'ShapeParent/b-TestLetter/Loose' has no direct child tagged \"Fill\"",
+                                      engine::LogLevel::Error));
+    EXPECT_EQ(p->shape.Get(), letter);
+    p->AutoFill();
+    p->Reset();
+    p->AutoLineComplete(false);
+    p->SetNumbersStatus(true);
+    p->SetNumbersVisibility(true);
+    Frames(3);
+    EXPECT_EQ(p->tracedPoints, 0);
 }
 
 TEST_F(Letter, CurrentPathFollowsPriorityOrder) {
