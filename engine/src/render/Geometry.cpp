@@ -127,18 +127,73 @@ std::vector<Vec2> FilledPolygon(const FillSettings& fill) {
 void BuildFilledQuad(const Rect& rect, const Rect& uv, Color color, const FillSettings& fill, Mesh& out) {
     float amount = Clamp01(fill.amount);
     if (!(amount > 0)) return;
+    auto sub = [&](float x0, float y0, float x1, float y1) {
+        BuildQuad(Rect::MinMax(rect.x + x0 * rect.width, rect.y + y0 * rect.height, rect.x + x1 * rect.width,
+                               rect.y + y1 * rect.height),
+                  Rect::MinMax(uv.x + x0 * uv.width, uv.y + y0 * uv.height, uv.x + x1 * uv.width, uv.y + y1 * uv.height),
+                  color, out);
+    };
     if (amount >= 1) {
         BuildQuad(rect, uv, color, out);
         return;
     }
-    std::vector<Vec2> poly = FilledPolygon(fill);
-    if (poly.size() < 3) return;
-    uint32_t b = out.nextIndex();
-    for (Vec2 n : poly) PushVertex(out, rect.PointAt(n), color, uv.PointAt(n));
-    if (poly.size() == 4 && (fill.method == FillMethod::Horizontal || fill.method == FillMethod::Vertical))
-        out.AddQuad(b + 3, b + 2, b + 1, b);  // top-left first, as BuildQuad
-    else
-        out.AddFan(b, static_cast<uint32_t>(poly.size()));
+    if (fill.method == FillMethod::Horizontal || fill.method == FillMethod::Vertical) {
+        std::vector<Vec2> poly = FilledPolygon(fill);
+        sub(poly[0].x, poly[0].y, poly[2].x, poly[2].y);
+        return;
+    }
+    // The lines through the pivot cut the image into up to four rectangles, one per quarter
+    // turn. Quarters the sweep covers whole go out as plain quads (the software renderer blits
+    // those directly); only the quarter the sweep ends in needs a fan.
+    RadialSetup s = Radial(fill.method, fill.origin, fill.clockwise);
+    const float dir = fill.clockwise ? -1.0f : 1.0f;
+    const float sweep = s.sweep * amount;
+    constexpr float eps = 1e-5f;
+    const Vec2 p = s.pivot;
+    struct Quarter {
+        float x0, y0, x1, y1;  // the rectangle, normalised
+        Vec2 corner;           // its corner away from the pivot
+    };
+    const Quarter quarters[4] = {{p.x, p.y, 1, 1, {1, 1}}, {0, p.y, p.x, 1, {0, 1}},
+                                 {0, 0, p.x, p.y, {0, 0}}, {p.x, 0, 1, p.y, {1, 0}}};
+    auto wrap = [](float a) {
+        a = std::fmod(a, kTwoPi);
+        if (a < 0) a += kTwoPi;
+        return a > kTwoPi - eps ? 0.0f : a;
+    };
+    auto exitAt = [&](float rel) {
+        float a = s.start + dir * rel;
+        return ExitPoint(p, {std::cos(a), std::sin(a)});
+    };
+    auto emit = [&](Vec2 n) { PushVertex(out, rect.PointAt(n), color, uv.PointAt(n)); };
+    for (int k = 0; k < 4; ++k) {
+        const Quarter& q = quarters[k];
+        if (q.x1 - q.x0 < eps || q.y1 - q.y0 < eps) continue;
+        // The quarter's angular range, measured along the sweep from its start.
+        float lo = static_cast<float>(k) * 0.5f * kPi, hi = lo + 0.5f * kPi;
+        float r0 = wrap(dir > 0 ? lo - s.start : s.start - hi);
+        for (float base : {r0, r0 - kTwoPi}) {
+            float a = std::max(base, 0.0f), b = std::min(base + 0.5f * kPi, sweep);
+            if (b - a < eps) continue;
+            if (a - base < eps && base + 0.5f * kPi - b < eps) {
+                sub(q.x0, q.y0, q.x1, q.y1);
+                continue;
+            }
+            uint32_t first = out.nextIndex();
+            emit(p);
+            emit(exitAt(a));
+            Vec2 d = q.corner - p;
+            float cornerRel = wrap((std::atan2(d.y, d.x) - s.start) * dir);
+            if (cornerRel > a + eps && cornerRel < b - eps) {
+                emit(q.corner);
+                emit(exitAt(b));
+                out.AddFan(first, 4);
+            } else {
+                emit(exitAt(b));
+                out.AddFan(first, 3);
+            }
+        }
+    }
 }
 
 // ---- strokes ----

@@ -1,6 +1,13 @@
 #include "engine/render/RectTransform.h"
 
+#include <memory>
+
 namespace engine {
+
+RectTransform& RectTransform::Ensure(Object& object) {
+    if (object.transform().isRect()) return static_cast<RectTransform&>(object.transform());
+    return *static_cast<RectTransform*>(object.ReplaceTransform(std::make_unique<RectTransform>()));
+}
 
 Rect RectTransform::parentRect() const {
     Transform* p = parent();

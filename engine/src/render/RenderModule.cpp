@@ -106,7 +106,9 @@ void RegisterRenderModule(Engine& engine) {
 void RenderScene(Engine& engine, RenderTarget& target) {
     RenderSystem* rs = RenderSystem::Of(engine);
     if (!rs) {
-        Log::Error("Render: RenderScene needs RegisterRenderModule first");
+        static bool told = false;  // once, not every frame of a window
+        if (!told) Log::Error("Render: RenderScene needs RegisterRenderModule first");
+        told = true;
         target.Clear(Color::Black());
         return;
     }

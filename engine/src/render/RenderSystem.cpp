@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/core/Log.h"
 #include "engine/render/Button.h"
@@ -25,6 +26,32 @@ struct CanvasItem {
     int order = 0, seq = 0;
     std::vector<Graphic*> graphics;  // hierarchy order: later draws on top
 };
+
+// What a component is to the render system, worked out once per C++ type: dynamic_cast on
+// every component of every object each frame showed up in profiles.
+enum Kind : uint8_t { kNone = 0, kRenderer = 1, kGraphic = 2, kCamera = 4, kCanvas = 8, kLayoutGroup = 16 };
+uint8_t KindOf(Component* c) {
+    static std::vector<std::pair<const std::type_info*, uint8_t>> known;
+    const std::type_info* t = &typeid(*c);
+    for (auto& [type, kind] : known)
+        if (type == t) return kind;
+    uint8_t k = kNone;
+    if (dynamic_cast<Renderer*>(c)) k |= kRenderer;
+    if (dynamic_cast<Graphic*>(c)) k |= kGraphic;
+    if (dynamic_cast<Camera*>(c)) k |= kCamera;
+    if (dynamic_cast<Canvas*>(c)) k |= kCanvas;
+    if (dynamic_cast<LayoutGroup*>(c)) k |= kLayoutGroup;
+    known.push_back({t, k});
+    return k;
+}
+// The first enabled component of a kind on the object (all these kinds derive from Component
+// alone, so the static cast is exact).
+template <class T>
+T* FirstOf(Object& o, uint8_t kind) {
+    for (auto& c : o.components())
+        if ((KindOf(c.get()) & kind) && c->enabled()) return static_cast<T*>(c.get());
+    return nullptr;
+}
 
 template <class F>
 void Guarded(const Component& c, const char* what, F&& fn) {
@@ -65,8 +92,8 @@ struct Collector {
     void Visit(Object& o, int canvas) {
         if (!o.activeSelf()) return;
         int seq = s.seq++;
-        if (auto* cv = o.GetComponent<Canvas>(); cv && cv->enabled() && (canvas < 0 || cv->overrideSorting)) {
-            bool overlay = canvas < 0 ? cv->renderMode == RenderMode::ScreenOverlay : s.canvases[canvas].overlay;
+        if (auto* cv = FirstOf<Canvas>(o, kCanvas); cv && (canvas < 0 || cv->overrideSorting)) {
+            bool overlay = canvas < 0 ? cv->renderMode == RenderMode::ScreenOverlay : s.canvases[static_cast<size_t>(canvas)].overlay;
             if (s.canvasCount == s.canvases.size()) s.canvases.emplace_back();
             CanvasItem& ci = s.canvases[s.canvasCount];
             ci.canvas = cv;
@@ -79,13 +106,15 @@ struct Collector {
         }
         for (auto& c : o.components()) {
             Component* comp = c.get();
-            if (!comp->enabled()) continue;
-            if (auto* r = dynamic_cast<Renderer*>(comp)) {
+            uint8_t kind = KindOf(comp);
+            if (!kind || !comp->enabled()) continue;
+            if (kind & kRenderer) {
+                auto* r = static_cast<Renderer*>(comp);
                 s.world.push_back({r->sortingLayerIndex(), r->sortingOrder, s.seq++, r, -1});
-            } else if (auto* g = dynamic_cast<Graphic*>(comp)) {
-                if (canvas >= 0) s.canvases[canvas].graphics.push_back(g);
-            } else if (auto* cam = dynamic_cast<Camera*>(comp)) {
-                s.cameras.push_back(cam);
+            } else if (kind & kGraphic) {
+                if (canvas >= 0) s.canvases[static_cast<size_t>(canvas)].graphics.push_back(static_cast<Graphic*>(comp));
+            } else if (kind & kCamera) {
+                s.cameras.push_back(static_cast<Camera*>(comp));
             }
         }
         for (auto& ch : o.children()) Visit(*ch, canvas);
@@ -96,8 +125,8 @@ void LayoutObject(Object& o, int width, int height) {
     if (!o.activeSelf()) return;
     Transform& t = o.transform();
     RectTransform* rt = t.isRect() ? static_cast<RectTransform*>(&t) : nullptr;
-    Canvas* cv = o.GetComponent<Canvas>();
-    bool rootCanvas = cv && cv->enabled() && cv->isRootCanvas();
+    Canvas* cv = FirstOf<Canvas>(o, kCanvas);
+    bool rootCanvas = cv && cv->isRootCanvas();
     if (rootCanvas) {
         if (!rt)
             Log::Warning("Canvas on '" + o.Path() + "' has no RectTransform: its UI cannot be laid out");
@@ -107,7 +136,7 @@ void LayoutObject(Object& o, int width, int height) {
         rt->Layout();
     }
     if (rt)
-        if (auto* group = o.GetComponent<LayoutGroup>(); group && group->enabled()) group->Arrange(*rt);
+        if (auto* group = FirstOf<LayoutGroup>(o, kLayoutGroup)) group->Arrange(*rt);
     for (auto& ch : o.children()) LayoutObject(*ch, width, height);
 }
 }  // namespace

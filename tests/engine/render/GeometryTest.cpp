@@ -79,6 +79,24 @@ TEST(FilledQuad, EmptyAndFullAmounts) {
     }
 }
 
+TEST(FilledQuad, WholeQuartersComeOutAsPlainQuads) {
+    // Half a Radial360 is two quarter rectangles; the software renderer blits quads directly.
+    Mesh half = FillMesh(FillMethod::Radial360, 1, true, 0.5f);
+    EXPECT_EQ(half.vertices.size(), 8u);
+    EXPECT_EQ(half.indices.size(), 12u);
+    EXPECT_TRUE(MeshCovers(half, kLR) && MeshCovers(half, kLL));
+    // Three eighths: one whole quarter and a triangle of the next.
+    Mesh part = FillMesh(FillMethod::Radial360, 0, false, 0.375f);
+    EXPECT_EQ(part.vertices.size(), 7u);
+    EXPECT_TRUE(MeshCovers(part, kLR));
+    EXPECT_TRUE(MeshCovers(part, {0.9f, 0.6f}));
+    EXPECT_FALSE(MeshCovers(part, {0.6f, 0.9f}));
+    // Radial180 on the left edge, counter-clockwise from straight down: the bottom half, one quad.
+    Mesh top = FillMesh(FillMethod::Radial180, 1, false, 0.5f);
+    EXPECT_EQ(top.vertices.size(), 4u);
+    EXPECT_TRUE(MeshCovers(top, kLL) && MeshCovers(top, kLR));
+}
+
 TEST(FilledQuad, AreaGrowsWithTheAmountAndUvsFollowPositions) {
     // Area of a radial fill in the unit square must rise steadily; a wrong corner order shows up
     // as a dip or as area above the amount.

@@ -20,6 +20,9 @@ public:
     Vec2 sizeDelta{100, 100};     // size minus the anchors' span, parent units
 
     bool isRect() const override { return true; }
+    // The object's RectTransform, replacing its plain Transform first if needed (for UI built
+    // in code; do it before anything holds a reference to the old transform).
+    static RectTransform& Ensure(Object& object);
 
     // This rectangle in its own local space: the pivot sits at the origin.
     Rect rect() const;
