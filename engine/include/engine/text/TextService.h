@@ -22,6 +22,7 @@ public:
     ~TextService();
 
     TextShaper& shaper() { return shaper_; }
+    // Clear it only between frames: a draw list still being built points at its page textures.
     GlyphAtlas& atlas() { return atlas_; }
 
     // The texture of atlas page `page`, brought up to date with the atlas first. Owned by the
