@@ -14,6 +14,8 @@
 #include "engine/physics/PhysicsModule.h"
 #include "engine/prefs/PrefsModule.h"
 #include "engine/render/RenderModule.h"
+#include "engine/text/TextModule.h"
+#include "engine/ui/UiModule.h"
 #include "game/GameModule.h"
 
 namespace app {
@@ -39,7 +41,9 @@ void SetUpEngine(engine::Engine& engine, const RunOptions& options) {
     engine::RegisterAudioModule(engine, audio);
     engine::RegisterAnimModule(engine);
     engine::RegisterRenderModule(engine);
+    engine::RegisterTextModule(engine);
     engine::RegisterPhysicsModule(engine);
+    engine::RegisterUiModule(engine);
     game::RegisterGameComponents(engine.registry());
 }
 
