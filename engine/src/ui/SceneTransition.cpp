@@ -11,7 +11,7 @@ namespace engine {
 namespace {
 constexpr const char* kCurtainTemplate = "UI.SceneTransition";
 // Sorted above every other overlay canvas; the curtain catches presses while it is up.
-constexpr const char* kCurtainJson = R"({"name": "SceneTransition", "components": [
+constexpr const char* kCurtainJson = R"({"name": "TransitionCurtain", "components": [
     {"type": "RectTransform"},
     {"type": "Canvas", "renderMode": "ScreenOverlay", "sortingOrder": 32767},
     {"type": "SceneFader"}],

@@ -34,6 +34,9 @@ TEST_F(SceneTransitionTest, FadesToTheColourLoadsTheSceneAndFadesAway) {
 
         ASSERT_TRUE(engine->CallMethod(*door, "StartTransition", {}));
         EXPECT_TRUE(SceneTransition::inProgress());
+        Object* curtain = engine->Find("TransitionCurtain");
+        ASSERT_TRUE(curtain);
+        EXPECT_EQ(curtain->scene(), &engine->persistentScene());
         Frames(15);  // a quarter second: half way to the colour
         EXPECT_TRUE(Near(Probe(10, 10), Lerp(kRed, c.curtain, 0.5f), 3 / 255.0f));
         EXPECT_EQ(engine->activeSceneName(), "UiTransitionFrom");
@@ -48,7 +51,7 @@ TEST_F(SceneTransitionTest, FadesToTheColourLoadsTheSceneAndFadesAway) {
         EXPECT_TRUE(Near(Probe(10, 10), Lerp(c.curtain, kBlue, 0.5f), 3 / 255.0f));
         Frames(16);
         EXPECT_FALSE(SceneTransition::inProgress());
-        EXPECT_FALSE(engine->Find("SceneTransition"));
+        EXPECT_FALSE(engine->Find("TransitionCurtain"));
         EXPECT_TRUE(Near(Probe(10, 10), kBlue));
     }
     EXPECT_EQ(Log::CountAtLeast(LogLevel::Warning), 0u);
