@@ -269,3 +269,33 @@ TEST_F(Catalogue, SpawnerMakesEachManagerOnceAndMainManagerNamesTheCurrentCatalo
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Catalogue, TypedTextHolderKeepsTheFirstOne) {
+    LoadAndStart("S", R"({"objects": [
+        {"name": "Typed", "components": [{"type": "UserTraceInput", "text": "first"}]},
+        {"name": "Typed", "components": [{"type": "UserTraceInput", "text": "second"}]}]})");
+    ASSERT_TRUE(game::UserTraceInput::instance);
+    EXPECT_EQ(game::UserTraceInput::instance->text, "first");
+    EXPECT_EQ(engine.FindObjectsOfType<game::UserTraceInput>().size(), 1u);
+    game::UserTraceInput::instance->DestroyReference();
+    engine.Frame(dt);
+    EXPECT_FALSE(game::UserTraceInput::instance);
+}
+
+TEST(CatalogueWithoutStore, ReadsDefaultsAndSavesReportTheMissingStore) {
+    engine::Log::Clear();
+    engine::Log::SetEcho(false);
+    engine::Engine bare;
+    ShapesManager m;
+    EXPECT_EQ(DataManager::GetShapeStars(0, m), Stars::ZERO);
+    EXPECT_TRUE(DataManager::IsShapeLocked(1, m));
+    EXPECT_EQ(DataManager::GetShapePathColor(0, 0, 0, 1, m), engine::Color::White());
+    EXPECT_EQ(DataManager::GetHelpCountValue(), -1);
+    DataManager::SaveHelpCountValue(3);
+    EXPECT_TRUE(engine::Log::Contains("no store to save 'Quillary--HelpCount'", engine::LogLevel::Error));
+    DataManager::ResetGame();
+}
+
+}  // namespace
