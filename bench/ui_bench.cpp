@@ -25,7 +25,7 @@ struct MenuScene {
     MenuScene() {
         Log::SetEcho(false);
         engine.SetScreenSize(1280, 800);
-        RegisterPrefsModule(engine, prefsPath);
+        RegisterPrefsModule(engine, prefs.path);
         RegisterRenderModule(engine);
         AudioMixerOptions audio;
         audio.openDevice = false;
@@ -51,8 +51,13 @@ struct MenuScene {
         if (!target) throw std::runtime_error(error);
         engine.Frame(1.0 / 60);
     }
-    ~MenuScene() { unlink(prefsPath.c_str()); }
-    const std::string prefsPath = "/tmp/quillary-ui-bench-" + std::to_string(getpid()) + ".db";
+    // Declared before the engine, so the store is closed before its files go.
+    struct ScratchPrefs {
+        std::string path = "/tmp/quillary-ui-bench-" + std::to_string(getpid()) + ".db";
+        ~ScratchPrefs() {
+            for (const char* suffix : {"", "-wal", "-shm"}) unlink((path + suffix).c_str());
+        }
+    } prefs;
     Engine engine;
     Object* popupTemplate = nullptr;
     std::unique_ptr<OffscreenTarget> target;
