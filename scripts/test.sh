@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, builds and runs every test in the release preset,
-# then again with AddressSanitizer + UndefinedBehaviorSanitizer (the asan preset).
+# then again with AddressSanitizer + UndefinedBehaviorSanitizer (the asan preset), then fuzzes
+# the file loaders for a bounded time (scripts/fuzz.sh).
 # Exits non-zero on any failure; the last line sums it up.
 set -uo pipefail
 
@@ -82,5 +83,14 @@ if [ $? -ne 2 ]; then
   run_preset asan
 else
   results+=("asan skipped")
+fi
+
+# Third stage: the file loaders under libFuzzer (clang, its own build in build/fuzz).
+echo "== fuzz"
+if bash scripts/fuzz.sh; then
+  results+=("fuzz passed")
+else
+  failures+=("fuzz")
+  results+=("fuzz failed")
 fi
 finish

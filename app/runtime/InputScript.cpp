@@ -1,5 +1,6 @@
 #include "runtime/InputScript.h"
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 namespace app {
@@ -20,6 +21,10 @@ bool ParseInputScript(const std::string& text, const std::string& label, std::ve
         doc = json::parse(text);
     } catch (const json::parse_error& e) {
         error = label + ": malformed JSON at byte " + std::to_string(e.byte);
+        return false;
+    } catch (const json::exception& e) {
+        // Well-formed but unreadable, e.g. a number too large for a double.
+        error = label + ": malformed JSON: " + e.what();
         return false;
     }
     // Either a bare list of steps or {"steps": [...]}.
@@ -50,7 +55,10 @@ bool ParseInputScript(const std::string& text, const std::string& label, std::ve
             if (it == s.end()) continue;
             ++kinds;
             step.kind = kind;
-            if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number()) {
+            auto coordinate = [](const json& c) {
+                return c.is_number() && std::isfinite(c.get<double>()) && std::fabs(c.get<double>()) < 1e9;
+            };
+            if (!it->is_array() || it->size() != 2 || !coordinate((*it)[0]) || !coordinate((*it)[1])) {
                 error = where + ": '" + key + "' must be [x, y]";
                 return false;
             }
@@ -133,7 +141,7 @@ bool ParseCallOption(const std::string& input, ScriptStep& out, std::string& err
         std::string v = text.substr(eq + 1);
         try {
             out.arg = ToArg(json::parse(v));
-        } catch (const json::parse_error&) {
+        } catch (const json::exception&) {
             out.arg = v;
         }
     }

@@ -1,6 +1,7 @@
 #include "engine/anim/AnimatorController.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <initializer_list>
@@ -55,7 +56,10 @@ std::string GetString(const json& v, const std::string& path) {
 }
 float GetNumber(const json& v, const std::string& path) {
     if (!v.is_number()) Fail(path, "expected a number");
-    return v.get<float>();
+    // 1e300 would become infinity and poison every time computed from it.
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > 1e9) Fail(path, "expected a number between -1e9 and 1e9");
+    return static_cast<float>(d);
 }
 bool GetBool(const json& v, const std::string& path) {
     if (!v.is_boolean()) Fail(path, "expected true or false");
@@ -94,8 +98,9 @@ void ParseParameters(const json& arr, AnimatorController& c) {
                     param.defaultBool = GetBool(*d, dp);
                     break;
                 case AnimParamType::Int:
-                    if (!d->is_number_integer()) Fail(dp, "expected a whole number");
-                    param.defaultInt = d->get<int>();
+                    if (!d->is_number_integer() || d->get<double>() < INT_MIN || d->get<double>() > INT_MAX)
+                        Fail(dp, "expected a whole number");
+                    param.defaultInt = static_cast<int>(d->get<int64_t>());
                     break;
                 case AnimParamType::Float:
                     param.defaultFloat = GetNumber(*d, dp);
@@ -166,7 +171,7 @@ void ReadValue(const json& v, const std::string& path, CurveValue kind, glm::vec
         case CurveValue::Vec2:
         case CurveValue::Vec3: {
             if (uniformScale && v.is_number()) {
-                const float s = v.get<float>();
+                const float s = GetNumber(v, path);
                 number = {s, s, s, 0};
                 return;
             }
@@ -552,7 +557,8 @@ std::shared_ptr<AnimatorController> AnimatorController::LoadFromText(const std::
     json root;
     try {
         root = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+        // parse_error, or out_of_range for a number too large for a double.
         error = label + ": not valid JSON (" + e.what() + ")";
         return nullptr;
     }

@@ -1,5 +1,6 @@
 // The state dump: every live object, its placement and every reflected field, as JSON.
 #include <cmath>
+#include <limits>
 
 #include "JsonValues.h"
 #include "engine/core/Engine.h"
@@ -8,12 +9,25 @@ namespace engine {
 
 using json = nlohmann::json;
 
+bool JsonToFloat(const json& j, float& out) {
+    if (!j.is_number()) return false;
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
+bool JsonToInt(const json& j, int& out) {
+    if (!j.is_number()) return false;
+    const double d = j.get<double>();
+    if (!(d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max()) || d != std::floor(d))
+        return false;
+    out = j.is_number_integer() ? static_cast<int>(j.get<int64_t>()) : static_cast<int>(d);
+    return true;
+}
+
 bool ReadJsonValue(FieldKind kind, void* value, const json& j) {
-    auto num = [](const json& x, float& out) {
-        if (!x.is_number()) return false;
-        out = x.get<float>();
-        return true;
-    };
+    auto num = [](const json& x, float& out) { return JsonToFloat(x, out); };
     switch (kind) {
         case FieldKind::Vec2: {
             if (!j.is_array() || j.size() < 2 || j.size() > 3) return false;

@@ -8,6 +8,10 @@
 
 namespace engine {
 
+// A number that fits a float (1e300 would become infinity); false otherwise.
+bool JsonToFloat(const nlohmann::json& j, float& out);
+// A whole number (also 3.0) that fits an int; false otherwise.
+bool JsonToInt(const nlohmann::json& j, int& out);
 // Vec2, Vec3 and Color from JSON; false when the value has the wrong shape.
 bool ReadJsonValue(FieldKind kind, void* value, const nlohmann::json& j);
 MethodArg JsonToArg(const nlohmann::json& j);

@@ -79,14 +79,10 @@ void Engine::Loader::ReadValue(void* value, const TypeOps& ops, const json& j, c
             else wrong("true or false");
             break;
         case FieldKind::Int:
-            if (j.is_number_integer()) *static_cast<int*>(value) = j.get<int>();
-            else if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<int>(j.get<double>())))
-                *static_cast<int*>(value) = static_cast<int>(j.get<double>());
-            else wrong("a whole number");
+            if (!JsonToInt(j, *static_cast<int*>(value))) wrong("a whole number");
             break;
         case FieldKind::Float:
-            if (j.is_number()) *static_cast<float*>(value) = j.get<float>();
-            else wrong("a number");
+            if (!JsonToFloat(j, *static_cast<float*>(value))) wrong("a number in float range");
             break;
         case FieldKind::String:
             if (j.is_string()) *static_cast<std::string*>(value) = j.get<std::string>();
@@ -100,8 +96,9 @@ void Engine::Loader::ReadValue(void* value, const TypeOps& ops, const json& j, c
                         ops.setEnum(value, static_cast<int>(i));
                         return;
                     }
-            } else if (j.is_number_integer() && j.get<int>() >= 0 && j.get<int>() < static_cast<int>(names.size())) {
-                ops.setEnum(value, j.get<int>());
+            } else if (int n = -1; j.is_number_integer() && JsonToInt(j, n) && n >= 0 &&
+                                   n < static_cast<int>(names.size())) {
+                ops.setEnum(value, n);
                 return;
             }
             std::string list;
@@ -206,8 +203,8 @@ static bool ReadTransformKeys(Engine::Loader& l, Transform& t, const json& j, co
     auto vec = [&](const char* key, Vec3& out) {
         auto it = j.find(key);
         if (it == j.end()) return;
-        if (it->is_number() && std::string(key) == "scale") {
-            float s = it->get<float>();
+        float s = 0;
+        if (it->is_number() && std::string(key) == "scale" && JsonToFloat(*it, s)) {
             out = {s, s, s};
         } else if (!ReadJsonValue(FieldKind::Vec3, &out, *it)) {
             l.Error(where, std::string("'") + key + "' expects [x, y] or [x, y, z], got " + it->dump());
@@ -216,9 +213,7 @@ static bool ReadTransformKeys(Engine::Loader& l, Transform& t, const json& j, co
     vec("position", t.localPosition);
     vec("scale", t.localScale);
     if (auto it = j.find("rotation"); it != j.end()) {
-        if (it->is_number())
-            t.localRotation = it->get<float>();
-        else
+        if (!JsonToFloat(*it, t.localRotation))
             l.Error(where, "'rotation' expects degrees, got " + it->dump());
     }
     return true;
@@ -226,7 +221,8 @@ static bool ReadTransformKeys(Engine::Loader& l, Transform& t, const json& j, co
 
 Object* Engine::Loader::Build(const json& j, Object* parent, Scene* inScene, const std::string& parentWhere) {
     if (!j.is_object()) {
-        Error(parentWhere, "an object entry must be a JSON object");
+        Error(parentWhere.empty() ? "objects" : "object '" + parentWhere + "' children",
+              "an object entry must be a JSON object, got " + j.dump());
         return nullptr;
     }
     std::string name = j.value("name", std::string("Object"));
@@ -274,7 +270,7 @@ Object* Engine::Loader::Build(const json& j, Object* parent, Scene* inScene, con
         else Error(where, "'tag' must be a string");
     }
     if (auto it = j.find("layer"); it != j.end()) {
-        if (it->is_number_integer() && it->get<int>() >= 0 && it->get<int>() < 32) o->layer = it->get<int>();
+        if (int n = -1; it->is_number_integer() && JsonToInt(*it, n) && n >= 0 && n < 32) o->layer = n;
         else Error(where, "'layer' must be a whole number 0..31");
     }
     if (auto it = j.find("active"); it != j.end()) {
@@ -435,6 +431,10 @@ static bool ParseJson(const std::string& text, const std::string& label, json& o
     } catch (const json::parse_error& e) {
         Log::Error(label + ": malformed JSON at byte " + std::to_string(e.byte) + ": " + e.what());
         return false;
+    } catch (const json::exception& e) {
+        // Well-formed but unreadable, e.g. a number too large for a double.
+        Log::Error(label + ": malformed JSON: " + e.what());
+        return false;
     }
 }
 
@@ -549,7 +549,7 @@ bool Engine::SetField(Component& c, const std::string& field, const std::string&
     json j;
     try {
         j = json::parse(jsonValue);
-    } catch (const json::parse_error&) {
+    } catch (const json::exception&) {
         j = jsonValue;  // a bare word is a string
     }
     FieldAccess f = FindField(c, field);

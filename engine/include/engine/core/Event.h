@@ -76,7 +76,11 @@ public:
     void Invoke(Args... args) {
         auto keep = state_;
         auto snapshot = keep->listeners;
-        for (auto& [id, fn] : snapshot) RunListenerGuarded([&] { fn(args...); });
+        for (auto& entry : snapshot) {
+            // Not a structured binding: clang 14 (the fuzz build) cannot capture one.
+            auto& fn = entry.second;
+            RunListenerGuarded([&] { fn(args...); });
+        }
         InvokePersistentCalls(persistent);
     }
 
