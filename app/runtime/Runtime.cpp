@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -19,6 +20,20 @@
 #include "game/GameModule.h"
 
 namespace app {
+
+namespace {
+// Static initialisation runs before main: the earliest moment this program can see.
+const auto processStart = std::chrono::steady_clock::now();
+}  // namespace
+
+double MillisecondsSinceStart() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStart).count();
+}
+
+void ReportStartup() {
+    std::printf("startup: first frame rendered after %.1f ms\n", MillisecondsSinceStart());
+    std::fflush(stdout);
+}
 
 std::vector<std::string> DefaultContentRoots() {
     if (const char* env = std::getenv("QUILLARY_CONTENT"); env && *env) {
@@ -67,6 +82,7 @@ int ParseCommandLine(int argc, char** argv, RunOptions& o) {
     cli.add_option("--set", sets, "[N@]ObjectPath:Type.field=value");
     cli.add_flag("--fail-on-error", o.failOnError, "Exit 1 when an error was logged");
     cli.add_flag("--mobile", o.mobile, "Behave as on a phone (the pointer is a touch)");
+    cli.add_flag("--report-startup", o.reportStartup, "Print ms from process start to the first rendered frame");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -231,6 +247,17 @@ int RunHeadless(const RunOptions& options, const std::function<void(engine::Engi
     for (int f = 0; f < options.frames; ++f) {
         while (next < steps.size() && steps[next].frame <= f) ApplyStep(engine, steps[next++], options.width, options.height);
         engine.Frame(options.dt);
+        if (f == 0 && options.reportStartup) {
+            // Headless runs draw only for screenshots: draw this one frame so the figure
+            // covers what a window would show.
+            std::string error;
+            if (auto target = engine::OffscreenTarget::Create(options.width, options.height, error)) {
+                engine::RenderScene(engine, *target);
+                ReportStartup();
+            } else {
+                engine::Log::Error("--report-startup: " + error);
+            }
+        }
     }
     while (next < steps.size() && steps[next].frame <= options.frames) ApplyStep(engine, steps[next++], options.width, options.height);
 

@@ -26,6 +26,7 @@ struct RunOptions {
     std::vector<ScriptStep> steps;   // from --call and --set
     bool failOnError = false;
     bool mobile = false;
+    bool reportStartup = false;  // print milliseconds from process start to the first rendered frame
     std::vector<std::string> contentRoots;  // empty: DefaultContentRoots()
 };
 
@@ -43,6 +44,11 @@ int ParseCommandLine(int argc, char** argv, RunOptions& options);
 // `extraSetUp` lets tests register their own components before the scene loads.
 int RunHeadless(const RunOptions& options,
                 const std::function<void(engine::Engine&)>& extraSetUp = {});
+// Milliseconds since the process started (as early as the program itself can tell).
+double MillisecondsSinceStart();
+// Prints "startup: first frame rendered after N ms" to stdout (--report-startup).
+void ReportStartup();
+
 // Writes --dump and --log (if asked for); false when one could not be written.
 bool WriteRunOutputs(engine::Engine& engine, const RunOptions& options);
 // Opens the game window; the exit code. With --frames it closes after that many frames

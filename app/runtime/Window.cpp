@@ -95,6 +95,7 @@ int RunWindowed(const RunOptions& options) {
         engine.Frame(std::min(dt, 0.1), dt);
         engine::RenderScene(engine, *window);
         window->Present();
+        if (framesRun == 1 && options.reportStartup) ReportStartup();
         // About 60 frames a second without vsync (vsync stalls under some X servers).
         Uint64 spent = SDL_GetPerformanceCounter() - now;
         double ms = 1000.0 * static_cast<double>(spent) / static_cast<double>(freq);
