@@ -1,5 +1,5 @@
-// One frame of drawing on the software renderer at 1280x720: 500 sprites, 50 filled UI images
-// and a 300-point stroke. Run: build/release/bench/render_bench
+// One frame of drawing on the software renderer at 1280x720: 500 sprites, 50 filled UI images,
+// a 300-point stroke and four lines of Arabic text. Run: build/release/bench/render_bench
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -13,6 +13,8 @@
 #include "engine/render/RectTransform.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/text/ArabicText.h"
+#include "engine/text/TextModule.h"
 
 using namespace engine;
 
@@ -45,10 +47,11 @@ struct Scene {
     }()};
     std::unique_ptr<OffscreenTarget> target;
 
-    // parts: 1 sprites, 2 the stroke, 4 the filled images.
-    explicit Scene(bool tinted, int parts = 7) {
+    // parts: 1 sprites, 2 the stroke, 4 the filled images, 8 the text.
+    explicit Scene(bool tinted, int parts = 15) {
         Log::SetEcho(false);
         RegisterRenderModule(engine);
+        RegisterTextModule(engine);
         std::string error;
         target = OffscreenTarget::Create(kWidth, kHeight, error);
         if (!target) throw std::runtime_error(error);
@@ -102,8 +105,19 @@ struct Scene {
             img->fillOrigin = i % 4;
             img->fillAmount = 0.15f + 0.017f * static_cast<float>(i);
         }
+        // Four 40-glyph lines of UI text at 48 units.
+        for (int i = 0; i < ((parts & 8) ? 4 : 0); ++i) {
+            Object* o = engine.CreateObject("T" + std::to_string(i), &canvasObj->transform());
+            RectTransform& rt = RectTransform::Ensure(*o);
+            rt.sizeDelta = {1200, 80};
+            rt.anchoredPosition = {0, 300.0f - 120.0f * static_cast<float>(i)};
+            auto* text = o->AddComponent<ArabicText>();
+            text->text = "بَطَّةٌ جَمِيلَةٌ تَسْبَحُ فِي الْمَاءِ ١٢٣٤٥٦";
+            text->fontSize = 48;
+        }
         engine.Frame(1.0 / 60);
-        RenderScene(engine, *target);  // warm the texture cache
+        RenderScene(engine, *target);  // warm the texture cache and the glyph atlas
+        RenderScene(engine, *target);
     }
 };
 
@@ -120,11 +134,12 @@ void BM_RenderFrame(benchmark::State& state) {
 // The whole frame untinted and tinted, then each part alone.
 BENCHMARK(BM_RenderFrame)
     ->ArgNames({"tinted", "parts"})
-    ->Args({0, 7})
-    ->Args({1, 7})
+    ->Args({0, 15})
+    ->Args({1, 15})
     ->Args({0, 1})
     ->Args({0, 2})
     ->Args({0, 4})
+    ->Args({0, 8})
     ->Unit(benchmark::kMillisecond);
 
 // The same frame into an empty 1x1 target: gathering, sorting and building geometry only.
@@ -135,6 +150,16 @@ void BM_BuildFrameOnly(benchmark::State& state) {
     for (auto _ : state) RenderScene(scene.engine, *tiny);
 }
 BENCHMARK(BM_BuildFrameOnly)->Unit(benchmark::kMillisecond);
+
+// The render system's share of each frame's update: canvas layout and the pointer hit test.
+void BM_LayoutAndPointer(benchmark::State& state) {
+    Scene scene(false);
+    auto* rs = RenderSystem::Of(scene.engine);
+    scene.engine.input().QueueMove({640, 360});
+    scene.engine.input().BeginFrame();
+    for (auto _ : state) rs->EarlyUpdate();
+}
+BENCHMARK(BM_LayoutAndPointer)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

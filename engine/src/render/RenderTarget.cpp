@@ -21,7 +21,7 @@ void RenderTarget::Present() {
     SDL_RenderFlush(backend_->renderer());
     backend_->Sweep();
 }
-size_t RenderTarget::cachedTextureCount() const { return backend_->cacheSize(); }
+size_t RenderTarget::cachedTextureCount() const { return backend_->cacheSize() + backend_->tintedCacheSize(); }
 
 bool RenderTarget::ReadPixels(std::vector<uint8_t>& rgba) { return backend_->ReadPixels(rgba); }
 

@@ -12,10 +12,14 @@ Uint8 ToByte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 25
 SDL_BlendMode ToSdl(BlendMode b) { return b == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
 }  // namespace
 
-SdlBackend::SdlBackend(SDL_Renderer* renderer, SDL_Surface* surface) : renderer_(renderer), surface_(surface) {}
+SdlBackend::SdlBackend(SDL_Renderer* renderer, SDL_Surface* surface) : renderer_(renderer), surface_(surface) {
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 SdlBackend::~SdlBackend() {
     for (auto& [id, e] : cache_) SDL_DestroyTexture(e.texture);
+    for (auto& [key, e] : tinted_) SDL_DestroyTexture(e.texture);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
 }
@@ -37,9 +41,7 @@ void SdlBackend::Clear(Color c) {
     SDL_RenderClear(renderer_);
 }
 
-SDL_Texture* SdlBackend::TextureFor(const Texture& t) {
-    Entry& e = cache_[t.id()];
-    if (e.texture && e.version == t.version()) return e.texture;
+bool SdlBackend::Upload(Entry& e, const Texture& t, const uint8_t* pixels) {
     if (e.texture && (e.width != t.width() || e.height != t.height())) {
         SDL_DestroyTexture(e.texture);
         e.texture = nullptr;
@@ -49,22 +51,82 @@ SDL_Texture* SdlBackend::TextureFor(const Texture& t) {
         if (!e.texture) {
             Log::Error("Render: cannot create a " + std::to_string(t.width()) + "x" + std::to_string(t.height()) +
                        " texture for '" + t.name() + "': " + SDL_GetError());
-            cache_.erase(t.id());
-            return nullptr;
+            return false;
         }
         e.width = t.width();
         e.height = t.height();
         e.life = t.lifeToken();
     }
-    SDL_UpdateTexture(e.texture, nullptr, t.pixelData(), t.width() * 4);
+    SDL_UpdateTexture(e.texture, nullptr, pixels, t.width() * 4);
+    SDL_SetTextureScaleMode(e.texture, t.filterMode == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     e.version = t.version();
+    return true;
+}
+
+SDL_Texture* SdlBackend::TextureFor(const Texture& t) {
+    Entry& e = cache_[t.id()];
+    if (e.texture && e.version == t.version()) return e.texture;
+    if (!Upload(e, t, t.pixelData())) {
+        cache_.erase(t.id());
+        return nullptr;
+    }
     return e.texture;
+}
+
+SDL_Texture* SdlBackend::TintedFor(const Texture& t, uint32_t color) {
+    TintKey key{t.id(), color};
+    auto it = tinted_.find(key);
+    if (it == tinted_.end()) {
+        // A colour that changes every frame (a fade) would make a copy per frame: wait until
+        // the same tint comes back in a later submit, and keep only a bounded number of copies.
+        auto [ask, fresh] = asked_.try_emplace(key, submits_);
+        if (fresh || ask->second == submits_) return nullptr;
+        asked_.erase(ask);
+        if (tinted_.size() >= 64) {
+            auto oldest = tinted_.begin();
+            for (auto i = tinted_.begin(); i != tinted_.end(); ++i)
+                if (i->second.lastUse < oldest->second.lastUse) oldest = i;
+            SDL_DestroyTexture(oldest->second.texture);
+            tinted_.erase(oldest);
+        }
+        it = tinted_.emplace(key, Entry{}).first;
+    }
+    Entry& e = it->second;
+    e.lastUse = submits_;
+    if (e.texture && e.version == t.version()) return e.texture;
+    const uint32_t m[4] = {color & 255u, (color >> 8) & 255u, (color >> 16) & 255u, color >> 24};
+    const uint8_t* src = t.pixelData();
+    tintPixels_.resize(static_cast<size_t>(t.width()) * t.height() * 4);
+    for (size_t i = 0; i < tintPixels_.size(); ++i)
+        tintPixels_[i] = static_cast<uint8_t>((src[i] * m[i & 3] + 127) / 255);
+    if (!Upload(e, t, tintPixels_.data())) {
+        tinted_.erase(it);
+        return nullptr;
+    }
+    return e.texture;
+}
+
+void SdlBackend::Draw(SDL_Texture* tex, BlendMode blend, Uint8 minAlpha, const uint32_t* indices, int count,
+                      bool opaqueSource) {
+    if (tex) {
+        // Blending an opaque texel with alpha 255 changes nothing, and the software
+        // renderer's plain copy is many times faster than its blend.
+        bool opaque = blend == BlendMode::Alpha && minAlpha == 255 && opaqueSource;
+        SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : ToSdl(blend));
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, ToSdl(blend));
+    }
+    static_assert(sizeof(int) == sizeof(uint32_t));
+    if (SDL_RenderGeometry(renderer_, tex, scratch_.data(), static_cast<int>(scratch_.size()),
+                           reinterpret_cast<const int*>(indices), count) != 0)
+        Log::Error(std::string("Render: drawing failed: ") + SDL_GetError());
 }
 
 void SdlBackend::Submit(const DrawList& list) {
     const auto& verts = list.vertices();
     const auto& idx = list.indices();
     const int h = height();
+    ++submits_;
     for (const DrawList::Batch& b : list.batches()) {
         if (b.indexCount == 0) continue;
         scratch_.resize(b.vertexCount);
@@ -82,23 +144,58 @@ void SdlBackend::Submit(const DrawList& list) {
         if (b.texture) {
             tex = TextureFor(*b.texture);
             if (!tex) continue;
-            SDL_SetTextureScaleMode(tex, b.texture->filterMode == FilterMode::Point ? SDL_ScaleModeNearest
-                                                                                   : SDL_ScaleModeLinear);
-            // Blending an opaque texel with alpha 255 changes nothing, and the software
-            // renderer's plain copy is many times faster than its blend.
-            bool opaque = b.blend == BlendMode::Alpha && minAlpha == 255 && b.texture->opaque();
-            SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : ToSdl(b.blend));
-        } else {
-            SDL_SetRenderDrawBlendMode(renderer_, ToSdl(b.blend));
         }
-        static_assert(sizeof(int) == sizeof(uint32_t));
-        if (SDL_RenderGeometry(renderer_, tex, scratch_.data(), static_cast<int>(b.vertexCount),
-                               reinterpret_cast<const int*>(idx.data() + b.firstIndex),
-                               static_cast<int>(b.indexCount)) != 0) {
-            Log::Error(std::string("Render: drawing failed: ") + SDL_GetError());
+        const uint32_t* bi = idx.data() + b.firstIndex;
+        if (!software_ || !tex) {
+            Draw(tex, b.blend, minAlpha, bi, static_cast<int>(b.indexCount), b.texture && b.texture->opaque());
+            continue;
         }
+        // The software renderer modulates colour many times slower than it copies. Runs of
+        // triangles sharing one tint draw from a tinted copy of the texture instead.
+        auto packed = [&](uint32_t i) {
+            const SDL_Color& c = scratch_[i].color;
+            return uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16 | uint32_t(c.a) << 24;
+        };
+        constexpr uint32_t kWhite = 0xFFFFFFFFu, kMixed = 0;  // 0 (clear black) never needs drawing tinted
+        const float texW = static_cast<float>(b.texture->width()), texH = static_cast<float>(b.texture->height());
+        auto triColor = [&](uint32_t t) {
+            const SDL_Vertex &p = scratch_[bi[t * 3]], &q = scratch_[bi[t * 3 + 1]], &r = scratch_[bi[t * 3 + 2]];
+            // Less than a texel of texture reads as a plain fill of the vertex colour in the
+            // software renderer, so such slivers keep their colour.
+            float du = std::max({p.tex_coord.x, q.tex_coord.x, r.tex_coord.x}) - std::min({p.tex_coord.x, q.tex_coord.x, r.tex_coord.x});
+            float dv = std::max({p.tex_coord.y, q.tex_coord.y, r.tex_coord.y}) - std::min({p.tex_coord.y, q.tex_coord.y, r.tex_coord.y});
+            if (du * texW < 1.0f || dv * texH < 1.0f) return kMixed;
+            uint32_t c = packed(bi[t * 3]);
+            return packed(bi[t * 3 + 1]) == c && packed(bi[t * 3 + 2]) == c ? c : kMixed;
+        };
+        const uint32_t tris = b.indexCount / 3;
+        uint32_t runStart = 0, runColor = triColor(0);
+        auto flushRun = [&](uint32_t end) {
+            const uint32_t* ri = bi + runStart * 3;
+            int count = static_cast<int>((end - runStart) * 3);
+            SDL_Texture* tinted = runColor != kWhite && runColor != kMixed ? TintedFor(*b.texture, runColor) : nullptr;
+            if (!tinted) {
+                Draw(tex, b.blend, runColor == kMixed ? minAlpha : Uint8(runColor >> 24), ri, count,
+                     b.texture->opaque());
+                return;
+            }
+            for (int i = 0; i < count; ++i) scratch_[ri[i]].color = {255, 255, 255, 255};
+            Draw(tinted, b.blend, 255, ri, count, b.texture->opaque() && (runColor >> 24) == 255);
+            for (int i = 0; i < count; ++i) {
+                SDL_Color& c = scratch_[ri[i]].color;
+                c = {Uint8(runColor), Uint8(runColor >> 8), Uint8(runColor >> 16), Uint8(runColor >> 24)};
+            }
+        };
+        for (uint32_t t = 1; t < tris; ++t) {
+            uint32_t c = triColor(t);
+            if (c == runColor) continue;
+            flushRun(t);
+            runStart = t;
+            runColor = c;
+        }
+        flushRun(tris);
     }
-    if (++submits_ % 60 == 0) Sweep();
+    if (submits_ % 60 == 0) Sweep();
 }
 
 void SdlBackend::Sweep() {
@@ -106,6 +203,17 @@ void SdlBackend::Sweep() {
         if (it->second.life.expired()) {
             SDL_DestroyTexture(it->second.texture);
             it = cache_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = asked_.begin(); it != asked_.end();)
+        it = submits_ - it->second > 120 ? asked_.erase(it) : std::next(it);
+    for (auto it = tinted_.begin(); it != tinted_.end();) {
+        auto life = cache_.find(it->first.texture);
+        if (life == cache_.end() || submits_ - it->second.lastUse > 120) {
+            SDL_DestroyTexture(it->second.texture);
+            it = tinted_.erase(it);
         } else {
             ++it;
         }

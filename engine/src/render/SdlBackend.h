@@ -26,9 +26,10 @@ public:
     void Clear(Color c);
     void Submit(const DrawList& list);
     bool ReadPixels(std::vector<uint8_t>& rgba);
-    // Drops GPU copies of textures that no longer exist.
+    // Drops GPU copies of textures that no longer exist, and tinted copies gone unused.
     void Sweep();
     size_t cacheSize() const { return cache_.size(); }
+    size_t tintedCacheSize() const { return tinted_.size(); }
 
 private:
     struct Entry {
@@ -36,14 +37,33 @@ private:
         uint64_t version = 0;
         int width = 0, height = 0;
         std::weak_ptr<const void> life;
+        uint64_t lastUse = 0;  // submit count, for tinted copies
     };
+    struct TintKey {
+        uint64_t texture;
+        uint32_t color;
+        bool operator==(const TintKey&) const = default;
+    };
+    struct TintHash {
+        size_t operator()(const TintKey& k) const { return std::hash<uint64_t>()(k.texture * 0x9E3779B97F4A7C15ULL ^ k.color); }
+    };
+
     SDL_Texture* TextureFor(const Texture& t);
+    // The texture with every texel multiplied by `color` (packed RGBA8), made on the second
+    // frame in a row that asks for it; nullptr until then.
+    SDL_Texture* TintedFor(const Texture& t, uint32_t color);
+    bool Upload(Entry& e, const Texture& t, const uint8_t* pixels);
+    void Draw(SDL_Texture* tex, BlendMode blend, Uint8 minAlpha, const uint32_t* indices, int count, bool opaqueSource);
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
+    bool software_ = false;
     std::unordered_map<uint64_t, Entry> cache_;
+    std::unordered_map<TintKey, Entry, TintHash> tinted_;
+    std::unordered_map<TintKey, uint64_t, TintHash> asked_;  // tint -> submit that last asked
     std::vector<SDL_Vertex> scratch_;
-    int submits_ = 0;
+    std::vector<uint8_t> tintPixels_;
+    uint64_t submits_ = 0;
 };
 
 }  // namespace engine

@@ -204,6 +204,35 @@ TEST_F(Offscreen, TextureChangesReachTheScreenAndDeadTexturesLeaveTheCache) {
     EXPECT_EQ(target->cachedTextureCount(), before - 1);
 }
 
+TEST_F(Offscreen, SteadyTintsDrawTheSameFromATintedCopyAndFadesMakeNoCopies) {
+    // A 4x4 picture with varied colours and alpha, scaled up and tinted.
+    std::vector<uint8_t> px(4 * 4 * 4);
+    for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>((i * 67 + 40) % 256);
+    auto tex = Texture::Create(4, 4, px);
+    auto draw = [&](Color tint) {
+        target->Clear({0.2f, 0.3f, 0.4f, 1});
+        Mesh m;
+        BuildQuad({10, 10, 80, 80}, {0, 0, 1, 1}, tint, m);
+        BuildQuad({110, 10, 80, 80}, {0, 0, 1, 1}, Color::White(), m);
+        Draw(tex.get(), m);
+    };
+    const Color tint{1, 0.5f, 0.25f, 0.8f};
+    draw(tint);  // first frame: the renderer's own colour modulation
+    std::vector<uint8_t> modulated, copied;
+    ASSERT_TRUE(target->ReadPixels(modulated));
+    EXPECT_EQ(target->cachedTextureCount(), 1u);
+    draw(tint);  // second frame: the same tint again, drawn from a tinted copy
+    ASSERT_TRUE(target->ReadPixels(copied));
+    EXPECT_EQ(target->cachedTextureCount(), 2u);
+    int worst = 0;
+    for (size_t i = 0; i < copied.size(); ++i) worst = std::max(worst, std::abs(int(copied[i]) - int(modulated[i])));
+    EXPECT_LE(worst, 3);
+
+    // A fade changes the colour every frame: no copy is made for it.
+    for (int f = 0; f < 5; ++f) draw({1, 1, 1, 0.9f - 0.1f * f});
+    EXPECT_EQ(target->cachedTextureCount(), 2u);
+}
+
 TEST(DrawListBatching, MergesConsecutiveDrawsOfOneTextureOnly) {
     auto a = Texture::Create(1, 1, kRed), b = Texture::Create(1, 1, kBlue);
     Mesh q;

@@ -37,7 +37,8 @@ public:
     // Writes what has been drawn as a PNG. False and `error` naming the path on failure.
     bool SavePng(const std::string& path, std::string* error = nullptr);
 
-    // Number of GPU texture copies this target holds (drops when textures die).
+    // Number of GPU texture copies this target holds, tinted copies included (drops when
+    // textures die or tints go unused).
     size_t cachedTextureCount() const;
 
 protected:
