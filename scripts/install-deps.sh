@@ -14,7 +14,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang clang-format clang-tidy libclang-rt-14-dev
   # content pipeline
-  fonts-noto-core fonts-noto-color-emoji espeak-ng sox libharfbuzz-bin
+  fonts-noto-core fonts-noto-color-emoji espeak-ng sox libharfbuzz-bin libpng-dev
   # looking at the game without a screen
   xvfb xdotool x11-apps imagemagick
 )

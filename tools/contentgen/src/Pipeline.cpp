@@ -11,10 +11,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Audio.h"
+#include "ContactSheet.h"
 #include "Errors.h"
 #include "Json.h"
 #include "LetterBuild.h"
 #include "Letters.h"
+#include "Utf8.h"
+#include "Wav.h"
+#include "Words.h"
 
 namespace fs = std::filesystem;
 
@@ -115,30 +120,160 @@ std::string CentredLettersJson(const PipelineOptions& o, const std::string& lati
     return doc.dump(1, ' ', false);
 }
 
+namespace {
+
+const char* kVowelNames[3] = {"fatha", "kasra", "damma"};
+const char32_t kVowelMarks[3] = {0x064E, 0x0650, 0x064F};
+
+std::string VowelClip(const LetterData& l, int mark) { return "vowels/" + l.latin + "-" + kVowelNames[mark]; }
+
+// The letter written with one short vowel: alif carries its hamza (أَ إِ أُ).
+std::string VowelText(const LetterData& l, int mark) {
+    std::u32string t;
+    t += l.character == U'ا' ? (mark == 1 ? U'إ' : U'أ') : l.character;
+    t += kVowelMarks[mark];
+    return EncodeUtf8(t);
+}
+
+json WriteWordPicture(FontFile& emoji, const WordData& w, const std::string& outDir, const std::string& wordsFile) {
+    RgbaImage pic;
+    try {
+        pic = emoji.RenderEmoji(w.emoji);
+    } catch (const ContentError& e) {
+        Fail(wordsFile, w.field + ".emoji", e.what());
+    }
+    // Large and readable: the picture fitted into a square, the way the cards show it.
+    const int size = 256, inner = 240;
+    const float scale = float(inner) / std::max(pic.width, pic.height);
+    const int pw = int(std::lround(pic.width * scale)), ph = int(std::lround(pic.height * scale));
+    RgbaImage square(size, size, {255, 255, 255, 0});
+    square.Draw(Resize(pic, pw, ph), (size - pw) / 2, (size - ph) / 2);
+    const std::string base = outDir + "/sprites/words/" + w.id;
+    fs::create_directories(fs::path(base).parent_path());
+    WritePng(base + ".png", square);
+    SaveJsonFile(base + ".json", {{"pixelsPerUnit", 100}, {"pivot", {0.5, 0.5}}, {"readable", true}});
+    return {{"width", size}, {"height", size}};
+}
+
+}  // namespace
+
 void BuildAll(const PipelineOptions& o) {
     const LetterSet set = LoadLetters(LettersPath(o));
+    const std::string wordsFile = (fs::path(o.sourceDir) / "words.json").string();
+    const std::vector<WordData> words = LoadWords(wordsFile, set);
     FontFile font(FindFont(o.fontDirs, set.fontFile, set.file));
+    const std::string emojiPath = FindFont(o.fontDirs, "NotoColorEmoji.ttf", wordsFile);
     fs::create_directories(o.outDir);
-    // One font per worker: FreeType faces are not shared between threads.
+    // Until the end of this run the folder is not a finished build.
+    const fs::path stamp = fs::path(o.outDir) / "content.stamp";
+    fs::remove(stamp);
+
+    // Letters: sprites, fill settings, contact sheet cells.
     const std::string fontPath = font.path();
+    const std::string labelPath = FindFont(o.fontDirs, "NotoSans-Regular.ttf", "contentgen");
     std::vector<json> entries(set.letters.size());
     std::vector<std::string> warnings(set.letters.size());
+    std::vector<RgbaImage> cells(set.letters.size());
     ParallelFor(set.letters.size(), o.jobs, [&](size_t i) {
-        thread_local std::unique_ptr<FontFile> local;
+        thread_local std::unique_ptr<FontFile> local, labels;
         if (!local) local = std::make_unique<FontFile>(fontPath);
+        if (!labels) labels = std::make_unique<FontFile>(labelPath);
         const LetterBuild b = BuildLetter(*local, set, set.letters[i]);
         for (const auto& w : b.warnings) warnings[i] += "contentgen: warning: " + w + "\n";
         entries[i] = WriteLetter(o.outDir, set, set.letters[i], int(i), b);
+        cells[i] = ContactSheetCell(b, set.letters[i], int(i), *labels, *local);
     });
+    for (const auto& w : warnings) std::fputs(w.c_str(), stderr);
+    const std::string sheetPath = (fs::path(o.outDir) / "contact-sheet.png").string();
+    WritePng(sheetPath, ContactSheet(cells));
+    if (!o.docsDir.empty()) {
+        fs::create_directories(o.docsDir);
+        fs::copy_file(sheetPath, fs::path(o.docsDir) / "contact-sheet.png", fs::copy_options::overwrite_existing);
+    }
+
+    // Word pictures.
+    ParallelFor(words.size(), o.jobs, [&](size_t i) {
+        thread_local std::unique_ptr<FontFile> emoji;
+        if (!emoji) emoji = std::make_unique<FontFile>(emojiPath);
+        WriteWordPicture(*emoji, words[i], o.outDir, wordsFile);
+    });
+
+    // Speech: every letter's name and its three short vowels, every word.
+    std::vector<SpeechClip> speech;
+    for (const LetterData& l : set.letters) {
+        speech.push_back({"letters/" + l.latin, l.sayName.empty() ? l.name : l.sayName, set.file + ": " + l.field + ".name"});
+        for (int m = 0; m < 3; ++m)
+            speech.push_back({VowelClip(l, m), l.sayVowels[m].empty() ? VowelText(l, m) : l.sayVowels[m],
+                              set.file + ": " + l.field + ".say." + kVowelNames[m]});
+    }
+    for (const WordData& w : words)
+        speech.push_back({"words/" + w.id, w.say.empty() ? SpeakableText(w.text) : w.say, wordsFile + ": " + w.field + ".text"});
+    const std::vector<SoundRecipe> sounds = GameSounds();
+
+    AudioTools tools{o.espeak, o.sox, (fs::path(o.outDir) / ".work").string()};
+    fs::create_directories(tools.workDir);
+    ClipCache cache((fs::path(o.outDir) / "sounds" / ".recipes.json").string());
+    std::mutex cacheMutex;
+    auto clipPath = [&](const std::string& name) { return (fs::path(o.outDir) / "sounds" / (name + ".wav")).string(); };
+    ParallelFor(speech.size() + sounds.size(), o.jobs, [&](size_t i) {
+        const bool isSpeech = i < speech.size();
+        const std::string name = isSpeech ? speech[i].name : sounds[i - speech.size()].name;
+        const std::string key = isSpeech ? RecipeKey(speech[i]) : RecipeKey(sounds[i - speech.size()]);
+        {
+            std::lock_guard<std::mutex> lock(cacheMutex);
+            if (cache.Fresh(name, key, clipPath(name))) return;
+        }
+        if (isSpeech)
+            MakeSpeech(tools, speech[i], clipPath(name));
+        else
+            MakeSound(tools, sounds[i - speech.size()], clipPath(name));
+        std::lock_guard<std::mutex> lock(cacheMutex);
+        cache.Store(name, key);
+    });
+    cache.Save();
+    fs::remove_all(tools.workDir);
+
+    // Manifests: what the templates are generated from.
     json letters = json::array();
     for (size_t i = 0; i < entries.size(); ++i) {
-        std::fputs(warnings[i].c_str(), stderr);
+        json ids = json::array();
+        for (const WordData& w : words)
+            if (w.letterIndex == int(i)) ids.push_back(w.id);
+        entries[i]["words"] = ids;
         letters.push_back(entries[i]);
     }
     SaveJsonFile((fs::path(o.outDir) / "letters.manifest.json").string(),
                  {{"pixelsPerUnit", double(set.pixelsPerUnit)}, {"unitsPerEm", double(set.pixelsPerEm) / double(set.pixelsPerUnit)},
                   {"letters", letters}});
-    std::ofstream((fs::path(o.outDir) / "content.stamp").string()) << "built\n";
+    json wordList = json::array();
+    for (const WordData& w : words) {
+        const LetterData& l = set.letters[size_t(w.letterIndex)];
+        std::string emoji;
+        for (char32_t c : w.emoji) {
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "%s%04X", emoji.empty() ? "" : " ", unsigned(c));
+            emoji += buf;
+        }
+        wordList.push_back({{"id", w.id},
+                            {"letter", l.text},
+                            {"letterLatin", l.latin},
+                            {"text", w.text},
+                            {"gloss", w.gloss},
+                            {"emoji", emoji},
+                            {"image", "words/" + w.id},
+                            {"speech", "words/" + w.id},
+                            {"vowel", VowelClip(l, w.vowelMark)},
+                            {"vowelText", VowelText(l, w.vowelMark)},
+                            {"letters", w.letters}});
+    }
+    SaveJsonFile((fs::path(o.outDir) / "words.manifest.json").string(), {{"words", wordList}});
+    json soundList = json::object();
+    for (const SoundRecipe& r : sounds) {
+        const WavInfo info = ReadWav(clipPath(r.name));
+        soundList[r.name] = {{"seconds", std::round(info.seconds * 1000) / 1000}};
+    }
+    SaveJsonFile((fs::path(o.outDir) / "sounds.manifest.json").string(), {{"sounds", soundList}});
+    std::ofstream(stamp.string()) << "built\n";
 }
 
 }  // namespace contentgen

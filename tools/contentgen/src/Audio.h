@@ -1,0 +1,65 @@
+#pragma once
+// Speech from espeak-ng and sound effects from sox, both made at build time: each clip is
+// trimmed of silence and brought to one loudness, and only remade when its recipe changes.
+#include <map>
+#include <string>
+#include <vector>
+
+namespace contentgen {
+
+struct AudioTools {
+    std::string espeak = "espeak-ng";
+    std::string sox = "sox";
+    std::string workDir;  // scratch files, one per clip
+};
+
+struct SpeechClip {
+    std::string name;    // "words/baa-duck": written to sounds/<name>.wav
+    std::string say;     // text or [[phonemes]] for espeak-ng
+    std::string source;  // "content/words.json: words[4]", for messages
+};
+
+// One note of a synthesised sound.
+struct Note {
+    double start = 0;       // seconds
+    double length = 0.2;    // seconds
+    std::string wave = "sine";  // sox synth type: sine, triangle, pluck, square, whitenoise...
+    std::string frequency;  // "440", "300:1200" (a sweep), or "" for noise
+    double gainDb = 0;
+    double fadeIn = 0.005, fadeOut = 0.05;
+    std::vector<std::string> chord;  // more frequencies mixed into the same note
+};
+
+struct SoundRecipe {
+    std::string name;                  // "sfx/correct"
+    std::vector<Note> notes;
+    std::vector<std::string> effects;  // sox effects on the mix (before levelling)
+    double peakDb = -3;                // the finished clip's peak
+};
+
+// The recipe text a clip is cached under; any change to it remakes the clip.
+std::string RecipeKey(const SpeechClip& clip);
+std::string RecipeKey(const SoundRecipe& recipe);
+
+// Speaks `clip` into `outPath`: espeak-ng's Arabic voice, silence trimmed at both ends,
+// levelled to one loudness. Throws ContentError naming the clip's source.
+void MakeSpeech(const AudioTools& tools, const SpeechClip& clip, const std::string& outPath);
+void MakeSound(const AudioTools& tools, const SoundRecipe& recipe, const std::string& outPath);
+
+// The game's effects and its background music loop.
+std::vector<SoundRecipe> GameSounds();
+
+// Remembers which recipe made each clip, so an unchanged clip is not made again.
+class ClipCache {
+public:
+    explicit ClipCache(std::string path);
+    bool Fresh(const std::string& name, const std::string& key, const std::string& outPath) const;
+    void Store(const std::string& name, const std::string& key);
+    void Save() const;
+
+private:
+    std::string path_;
+    std::map<std::string, std::string> keys_;
+};
+
+}  // namespace contentgen
