@@ -15,6 +15,9 @@
 #include "game/tracing/TransformScale.h"
 #include "game/tracing/UserTraceInput.h"
 #include "game/tracing_game/ABCGameManager.h"
+#include "game/tracing_game/FullScreenGameMode.h"
+#include "game/tracing_game/LetterComplete.h"
+#include "game/tracing_game/UserTouch.h"
 
 namespace game {
 void RegisterGameComponents(engine::ComponentRegistry& registry) {
@@ -28,6 +31,9 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     });
     registry.Register<AudioSources>("AudioSources", -100);
     registry.Register<ABCGameManager>("ABCGameManager");
+    registry.Register<LetterComplete>("LetterComplete");
+    registry.Register<UserTouch>("UserTouch");
+    registry.Register<FullScreenGameMode>("FullScreenGameMode");
     registry.Register<Shape>("Shape");
     // A curve places its path's number markers before the path starts them gliding.
     registry.Register<Curve>("Curve", -10);

@@ -1,23 +1,134 @@
 #pragma once
-// The tracing scene's controller. Only the fields the letters read live here so far.
+// The tracing scene's controller: builds the current letter (or word), reads the pointer each
+// frame, fills or draws the touched stroke, finishes paths and letters, moves between letters
+// and shows the child the way with the guiding hand.
+#include <memory>
+#include <vector>
+
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Geometry.h"
+#include "engine/render/ParticleSystem.h"
+
+namespace engine {
+class Collider2D;
+}
 
 namespace game {
 
 class CompoundShape;
+class LetterComplete;
+class PathObjectMove;
+class Shape;
+class TracingPath;
 
 class ABCGameManager : public engine::Component {
 public:
     static inline engine::Ref<ABCGameManager> instance;  // the live controller, first one wins
 
+    bool isRunning = true;                 // input is read each frame only while true
+    bool hideShapeImageOnComplete = false;  // a finished letter's picture is switched off
     bool animateNumbersOnStart = true;     // number markers glide in when a single letter starts
+    bool quarterRestriction = true;        // the radial fill advances at most a quarter at a time
     engine::Ref<engine::Object> linePrefab;  // stroke template the paths copy in LINE mode
-    engine::Ref<CompoundShape> compoundShape;  // the word shown, or none for a single letter
+    engine::Ref<PathObjectMove> handPOM;     // the guiding hand's mover; "TracingHand" when unset
+    engine::Gradient fillMaterial;           // key 0 colours fills, the whole gradient colours strokes
+    engine::Ref<TracingPath> selectedTracingPath;  // the path being traced now
+    engine::Ref<engine::Transform> shapeParent;    // the letter is built under it
+    engine::Ref<Shape> shape;                      // the letter traced now (in a word: its current letter)
+    engine::Vec3 clickPostion{0, 0, 0};            // last world pointer position used by a fill
+    engine::Vec2 direction{0, 0};                  // pointer minus the radial path's centroid
+    float angle = 0;                               // radial fill angle, degrees
+    float angleOffset = 0;                         // radial fill start offset, degrees
+    float fillAmount = 0;                          // 0..1 on the selected path
+    float clockWiseSign = 0;                       // +1 clockwise radial fill, -1 otherwise
+    engine::Ref<engine::Transform> hand;           // the touch hand (carries a SpriteRenderer)
+    engine::Vec3 cursorDefaultSize{1, 1, 1};       // hand's local scale at start
+    engine::Vec3 cursorClickSize{1, 1, 1};         // cursorDefaultSize / 1.2
+    float targetQuarter = 0;                       // radial angle bound, degrees (90 from start)
+    engine::RaycastHit2D hit2d;                    // last hit test; its collider lives until destroyed
+    engine::Ref<CompoundShape> compoundShape;      // the word shown, or none for a single letter
+    engine::Ref<engine::ParticleSystem> handSparkles;  // optional sparkles on the touch hand
+    engine::Ref<LetterComplete> letterComplete;        // the celebration on this object
+
+    // Every frame while isRunning.
+    void HandleInput();
+
+    // ---- navigation and help (buttons, popups, animation events) ----
+    void NextShape();
+    void NextShapeWithoutCreation();
+    void PreviousShape();
+    void RepeatShape();
+    void ResetShape();
+    void HelpUser();
+    // Highlights `s`'s current path and starts the guiding hand on it after traceDelay seconds.
+    void StartAutoTracing(Shape* s, float traceDelay);
+    void EnableHandTracing();
+    void DisableHandTracing();
+    void ShowUserTouchHand();
+    void HideUserTouchHand();
+    void SetHandDefaultSize();
+    void SetHandClickSize();
+    void ReInitTracingPathCurve();
+    // Plays the current catalogue record's clip.
+    void Spell();
+    void HideTimerPanel() {}
+    void EnableGameManager() { isRunning = true; }
+    void DisableGameManager() { isRunning = false; }
+    // Only with a play-time Timer in the scene.
+    void Pause();
+    void Resume();
+
+    // World position of the pointer (mouse, first touch, or the screen origin), z = 0.
+    static engine::Vec3 GetCurrentPlatformClickPosition(const engine::Camera* camera);
+
+    // ---- one frame's pieces, public so tests can drive them ----
+    void RadialFill();
+    void LinearFill();
+    void PointFill();
+    void DrawLine();
+    void CheckPathComplete();
+    bool CheckShapeComplete() const;
 
     void OnCreate() override;
+    void OnStart() override;
+    void OnUpdate() override;
     void Reflect(engine::Reflector& r) override;
     static void ReflectStatics(engine::Reflector& r);
+
+    // angleOffset for a radial fill image (degrees); 0 for any other fill kind or origin.
+    static float RadialAngleOffset(engine::FillMethod method, int origin, bool clockwise);
+
+private:
+    void Init();
+    void CreateShape();
+    void DrawHand(engine::Vec3 clickPosition);
+    void DrawBrightEffect(engine::Vec3) {}
+    engine::RaycastHit2D HitTest();
+    void OnPointHitCollider(const engine::RaycastHit2D& hit);
+    void TracePath();
+    void ResetPath();
+    void ReleasePath();
+    void ClearSelection();
+    void ResetTargetQuarter() { targetQuarter = 90; }
+    void OnShapeComplete();
+    void SetSparkles(bool on);
+    static bool TimerExists();
+
+    engine::Routine FinishHelpedLetterWhenFilled(engine::Ref<TracingPath> path, engine::Ref<Shape> letter);
+    void FinishHelpedLetter(Shape* letter);
+
+    // Scratch list for the hit test; a copy starts with its own empty list.
+    struct Overlaps {
+        std::vector<engine::Collider2D*> list;
+        Overlaps() = default;
+        Overlaps(const Overlaps&) {}
+        Overlaps& operator=(const Overlaps&) { return *this; }
+    } overlaps_;
 };
 
 }  // namespace game

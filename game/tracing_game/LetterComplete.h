@@ -1,0 +1,32 @@
+#pragma once
+// The celebration of a finished letter or word: the letter animates into its "Shrink" state,
+// then the win effect plays and the popup opens; the back button is hidden meanwhile.
+#include "engine/anim/Animator.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/render/ParticleSystem.h"
+
+namespace game {
+
+class Shape;
+
+class LetterComplete : public engine::Component {
+public:
+    engine::Ref<Shape> _shape;                      // the letter celebrated
+    engine::Ref<engine::ParticleSystem> winEffect;  // shown and played at the end
+    engine::Ref<engine::Object> backButton;         // hidden during the celebration
+    engine::Ref<engine::Animator> anim;             // the celebrated letter's animator
+    bool animated = false;                          // the celebration reached its end
+
+    // Starts the celebration on `shape`; it goes on over later frames.
+    void Animate(Shape* shape);
+    // Hides the win effect and shows the back button; a waiting celebration goes on.
+    void ResetAnimation();
+
+    void Reflect(engine::Reflector& r) override;
+
+private:
+    engine::Routine PlayAnimation();
+};
+
+}  // namespace game
