@@ -130,6 +130,7 @@ void BM_RenderFrame(benchmark::State& state) {
     auto* rs = RenderSystem::Of(scene.engine);
     state.counters["triangles"] = static_cast<double>(rs->lastTriangleCount());
     state.counters["batches"] = static_cast<double>(rs->lastBatchCount());
+    state.counters["textures"] = static_cast<double>(scene.target->cachedTextureCount());
 }
 // The whole frame untinted and tinted, then each part alone.
 BENCHMARK(BM_RenderFrame)

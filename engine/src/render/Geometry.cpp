@@ -271,24 +271,53 @@ void BuildLineStrip(std::span<const Vec2> points, float width, const Gradient& g
         return d / Length(d);
     };
 
-    // One quad per span; the joins fill the outer wedge with an arc (the inner side overlaps).
-    for (size_t i = 0; i + 1 < n; ++i) {
-        Vec2 d = dirOf(i), nrm = Perp(d) * h;
-        Color c0 = colorAt(i), c1 = colorAt(i + 1);
-        uint32_t b = out.nextIndex();
-        PushVertex(out, pts[i] - nrm, c0, {0, 0});
-        PushVertex(out, pts[i + 1] - nrm, c1, {1, 0});
-        PushVertex(out, pts[i + 1] + nrm, c1, {1, 1});
-        PushVertex(out, pts[i] + nrm, c0, {0, 1});
-        out.AddQuad(b, b + 1, b + 2, b + 3);
+    // One quad per span. A gentle bend shares a mitred pair of vertices between its two spans
+    // (no extra triangles: the software renderer pays per triangle); a sharp bend, or one whose
+    // spans are too short for the mitre, ends each span square and fills the outer wedge with
+    // an arc (the inner side overlaps).
+    auto segLength = [&](size_t seg) { return along[seg + 1] - along[seg]; };
+    uint32_t startL = 0, startR = 0;  // the current span's first pair
+    auto pair = [&](Vec2 p, Vec2 off, Color c) {
+        uint32_t i = out.nextIndex();
+        PushVertex(out, p + off, c, {0, 1});
+        PushVertex(out, p - off, c, {0, 0});
+        return i;
+    };
+    {
+        uint32_t i = pair(pts[0], Perp(dirOf(0)) * h, colorAt(0));
+        startL = i;
+        startR = i + 1;
     }
-    for (size_t i = 1; i + 1 < n; ++i) {
-        Vec2 d0 = dirOf(i - 1), d1 = dirOf(i);
+    for (size_t i = 1; i < n; ++i) {
+        Vec2 d0 = dirOf(i - 1);
+        Color c = colorAt(i);
+        if (i + 1 == n) {
+            uint32_t e = pair(pts[i], Perp(d0) * h, c);
+            out.AddQuad(startL, e, e + 1, startR);
+            break;
+        }
+        Vec2 d1 = dirOf(i);
         float turn = std::atan2(Cross(d0, d1), d0.x * d1.x + d0.y * d1.y);
+        float reach = h * std::tan(std::fabs(turn) * 0.5f);  // how far the mitre's inner corner runs back
+        if (std::fabs(turn) < 0.5f && reach <= segLength(i - 1) && reach <= segLength(i)) {
+            Vec2 m = Perp(d0) + Perp(d1);
+            m /= Length(m);
+            float scale = h / (m.x * Perp(d1).x + m.y * Perp(d1).y);
+            uint32_t e = pair(pts[i], m * scale, c);
+            out.AddQuad(startL, e, e + 1, startR);
+            startL = e;
+            startR = e + 1;
+            continue;
+        }
+        uint32_t e = pair(pts[i], Perp(d0) * h, c);
+        out.AddQuad(startL, e, e + 1, startR);
+        uint32_t s2 = pair(pts[i], Perp(d1) * h, c);
+        startL = s2;
+        startR = s2 + 1;
         if (std::fabs(turn) < 1e-3f) continue;
         // Turning left (counter-clockwise) opens a gap on the right, and the other way round.
         Vec2 outer = turn > 0 ? -Perp(d0) : Perp(d0);
-        Arc(out, pts[i], h, std::atan2(outer.y, outer.x), turn, colorAt(i), arcSegments);
+        Arc(out, pts[i], h, std::atan2(outer.y, outer.x), turn, c, arcSegments);
     }
     Vec2 ds = dirOf(0), de = dirOf(n - 2);
     Vec2 ls = Perp(ds), le = Perp(de);

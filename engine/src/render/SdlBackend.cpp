@@ -20,6 +20,7 @@ SdlBackend::SdlBackend(SDL_Renderer* renderer, SDL_Surface* surface) : renderer_
 SdlBackend::~SdlBackend() {
     for (auto& [id, e] : cache_) SDL_DestroyTexture(e.texture);
     for (auto& [key, e] : tinted_) SDL_DestroyTexture(e.texture);
+    for (auto& [key, e] : scaled_) SDL_DestroyTexture(e.texture);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
 }
@@ -106,6 +107,104 @@ SDL_Texture* SdlBackend::TintedFor(const Texture& t, uint32_t color) {
     return e.texture;
 }
 
+SDL_Texture* SdlBackend::PrescaledFor(const Texture& t, const ScaleKey& key) {
+    auto it = scaled_.find(key);
+    if (it != scaled_.end() && it->second.version == t.version()) {
+        it->second.lastUse = submits_;
+        return it->second.texture;
+    }
+    if (it == scaled_.end()) {
+        auto [ask, fresh] = askedScaled_.try_emplace(key, submits_);
+        if (fresh || ask->second == submits_) return nullptr;  // not steady yet
+        askedScaled_.erase(ask);
+    }
+    const size_t bytes = static_cast<size_t>(key.dw) * key.dh * 4;
+    constexpr size_t kBudget = 64u << 20;
+    if (bytes > kBudget / 8) return nullptr;  // a huge quad: not worth keeping
+    while (!scaled_.empty() && (scaledBytes_ + bytes > kBudget || scaled_.size() >= 512)) {
+        auto oldest = scaled_.begin();
+        for (auto i = scaled_.begin(); i != scaled_.end(); ++i)
+            if (i->second.lastUse < oldest->second.lastUse) oldest = i;
+        scaledBytes_ -= static_cast<size_t>(oldest->second.width) * oldest->second.height * 4;
+        SDL_DestroyTexture(oldest->second.texture);
+        scaled_.erase(oldest);
+    }
+    // Stretch exactly as the software renderer does for a scaled copy, then apply the tint.
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(t.pixelData()), t.width(), t.height(), 32,
+                                                          t.width() * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, key.dw, key.dh, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Texture* made = nullptr;
+    if (src && dst) {
+        SDL_Rect sr{key.sx, key.sy, key.sw, key.sh};
+        int rc = t.filterMode == FilterMode::Point ? SDL_SoftStretch(src, &sr, dst, nullptr)
+                                                   : SDL_SoftStretchLinear(src, &sr, dst, nullptr);
+        if (rc == 0) {
+            if (key.color != 0xFFFFFFFFu) {
+                const uint32_t m[4] = {key.color & 255u, (key.color >> 8) & 255u, (key.color >> 16) & 255u,
+                                       key.color >> 24};
+                for (int y = 0; y < key.dh; ++y) {
+                    uint8_t* row = static_cast<uint8_t*>(dst->pixels) + static_cast<size_t>(y) * dst->pitch;
+                    for (int i = 0; i < key.dw * 4; ++i) row[i] = static_cast<uint8_t>((row[i] * m[i & 3] + 127) / 255);
+                }
+            }
+            made = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, key.dw, key.dh);
+            if (made) SDL_UpdateTexture(made, nullptr, dst->pixels, dst->pitch);
+        }
+    }
+    if (src) SDL_FreeSurface(src);
+    if (dst) SDL_FreeSurface(dst);
+    if (!made) return nullptr;
+    if (it != scaled_.end()) {  // the texture changed: replace the stale copy
+        scaledBytes_ -= static_cast<size_t>(it->second.width) * it->second.height * 4;
+        SDL_DestroyTexture(it->second.texture);
+        scaled_.erase(it);
+    }
+    Entry e;
+    e.texture = made;
+    e.version = t.version();
+    e.width = key.dw;
+    e.height = key.dh;
+    e.lastUse = submits_;
+    scaled_.emplace(key, e);
+    scaledBytes_ += bytes;
+    return made;
+}
+
+bool SdlBackend::TryPrescaledQuad(const Texture& t, const uint32_t* q, BlendMode blend) {
+    // Our quads come as (a, b, c), (a, c, d) with a top-left, b top-right, c bottom-right.
+    if (q[3] != q[0] || q[4] != q[2]) return false;
+    const SDL_Vertex &A = scratch_[q[0]], &B = scratch_[q[1]], &C = scratch_[q[2]], &D = scratch_[q[5]];
+    if (A.position.y != B.position.y || B.position.x != C.position.x || C.position.y != D.position.y ||
+        D.position.x != A.position.x || !(A.position.x < B.position.x) || !(A.position.y < D.position.y))
+        return false;
+    const float u0 = A.tex_coord.x, v0 = A.tex_coord.y, u1 = C.tex_coord.x, v1 = C.tex_coord.y;
+    if (B.tex_coord.x != u1 || B.tex_coord.y != v0 || D.tex_coord.x != u0 || D.tex_coord.y != v1 || !(u0 < u1) ||
+        !(v0 < v1) || u0 < 0 || v0 < 0 || u1 > 1 || v1 > 1)
+        return false;
+    auto same = [](const SDL_Color& x, const SDL_Color& y) { return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a; };
+    if (!same(A.color, B.color) || !same(A.color, C.color) || !same(A.color, D.color) || A.color.a == 0) return false;
+    // The integer rectangles the software renderer derives from the quad.
+    const float tw = static_cast<float>(t.width()), th = static_cast<float>(t.height());
+    ScaleKey key;
+    key.texture = t.id();
+    key.sx = static_cast<int>(u0 * tw);
+    key.sy = static_cast<int>(v0 * th);
+    key.sw = static_cast<int>(u1 * tw - static_cast<float>(key.sx));
+    key.sh = static_cast<int>(v1 * th - static_cast<float>(key.sy));
+    SDL_Rect dst{static_cast<int>(A.position.x), static_cast<int>(A.position.y),
+                 static_cast<int>(C.position.x - A.position.x), static_cast<int>(C.position.y - A.position.y)};
+    key.dw = dst.w;
+    key.dh = dst.h;
+    if (key.sw <= 0 || key.sh <= 0 || dst.w <= 0 || dst.h <= 0 || (key.sw == dst.w && key.sh == dst.h)) return false;
+    key.color = uint32_t(A.color.r) | uint32_t(A.color.g) << 8 | uint32_t(A.color.b) << 16 | uint32_t(A.color.a) << 24;
+    SDL_Texture* copy = PrescaledFor(t, key);
+    if (!copy) return false;
+    bool opaque = blend == BlendMode::Alpha && A.color.a == 255 && t.opaque();
+    SDL_SetTextureBlendMode(copy, opaque ? SDL_BLENDMODE_NONE : ToSdl(blend));
+    if (SDL_RenderCopy(renderer_, copy, nullptr, &dst) != 0) Log::Error(std::string("Render: drawing failed: ") + SDL_GetError());
+    return true;
+}
+
 void SdlBackend::Draw(SDL_Texture* tex, BlendMode blend, Uint8 minAlpha, const uint32_t* indices, int count,
                       bool opaqueSource) {
     if (tex) {
@@ -114,7 +213,8 @@ void SdlBackend::Draw(SDL_Texture* tex, BlendMode blend, Uint8 minAlpha, const u
         bool opaque = blend == BlendMode::Alpha && minAlpha == 255 && opaqueSource;
         SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : ToSdl(blend));
     } else {
-        SDL_SetRenderDrawBlendMode(renderer_, ToSdl(blend));
+        bool opaque = blend == BlendMode::Alpha && minAlpha == 255;
+        SDL_SetRenderDrawBlendMode(renderer_, opaque ? SDL_BLENDMODE_NONE : ToSdl(blend));
     }
     static_assert(sizeof(int) == sizeof(uint32_t));
     if (SDL_RenderGeometry(renderer_, tex, scratch_.data(), static_cast<int>(scratch_.size()),
@@ -169,8 +269,9 @@ void SdlBackend::Submit(const DrawList& list) {
             return packed(bi[t * 3 + 1]) == c && packed(bi[t * 3 + 2]) == c ? c : kMixed;
         };
         const uint32_t tris = b.indexCount / 3;
-        uint32_t runStart = 0, runColor = triColor(0);
+        uint32_t runStart = 0, runColor = kMixed;
         auto flushRun = [&](uint32_t end) {
+            if (end <= runStart) return;
             const uint32_t* ri = bi + runStart * 3;
             int count = static_cast<int>((end - runStart) * 3);
             SDL_Texture* tinted = runColor != kWhite && runColor != kMixed ? TintedFor(*b.texture, runColor) : nullptr;
@@ -186,12 +287,23 @@ void SdlBackend::Submit(const DrawList& list) {
                 c = {Uint8(runColor), Uint8(runColor >> 8), Uint8(runColor >> 16), Uint8(runColor >> 24)};
             }
         };
-        for (uint32_t t = 1; t < tris; ++t) {
+        // Scaled quads that come back frame after frame draw from stretched copies; what is
+        // left goes in runs of one tint, in the original order.
+        for (uint32_t t = 0; t < tris;) {
+            if (t + 1 < tris && TryPrescaledQuad(*b.texture, bi + t * 3, b.blend)) {
+                flushRun(t);
+                runStart = t += 2;
+                continue;
+            }
             uint32_t c = triColor(t);
-            if (c == runColor) continue;
-            flushRun(t);
-            runStart = t;
-            runColor = c;
+            if (t == runStart) {
+                runColor = c;
+            } else if (c != runColor) {
+                flushRun(t);
+                runStart = t;
+                runColor = c;
+            }
+            ++t;
         }
         flushRun(tris);
     }
@@ -209,6 +321,17 @@ void SdlBackend::Sweep() {
     }
     for (auto it = asked_.begin(); it != asked_.end();)
         it = submits_ - it->second > 120 ? asked_.erase(it) : std::next(it);
+    for (auto it = askedScaled_.begin(); it != askedScaled_.end();)
+        it = submits_ - it->second > 120 ? askedScaled_.erase(it) : std::next(it);
+    for (auto it = scaled_.begin(); it != scaled_.end();) {
+        if (cache_.find(it->first.texture) == cache_.end() || submits_ - it->second.lastUse > 120) {
+            scaledBytes_ -= static_cast<size_t>(it->second.width) * it->second.height * 4;
+            SDL_DestroyTexture(it->second.texture);
+            it = scaled_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     for (auto it = tinted_.begin(); it != tinted_.end();) {
         auto life = cache_.find(it->first.texture);
         if (life == cache_.end() || submits_ - it->second.lastUse > 120) {

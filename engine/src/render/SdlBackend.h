@@ -29,7 +29,7 @@ public:
     // Drops GPU copies of textures that no longer exist, and tinted copies gone unused.
     void Sweep();
     size_t cacheSize() const { return cache_.size(); }
-    size_t tintedCacheSize() const { return tinted_.size(); }
+    size_t tintedCacheSize() const { return tinted_.size() + scaled_.size(); }
 
 private:
     struct Entry {
@@ -48,6 +48,26 @@ private:
         size_t operator()(const TintKey& k) const { return std::hash<uint64_t>()(k.texture * 0x9E3779B97F4A7C15ULL ^ k.color); }
     };
 
+    // A texture rectangle stretched (and tinted) to a quad's pixel size, as the software
+    // renderer would stretch it on every draw; made on the second submit that asks for it.
+    struct ScaleKey {
+        uint64_t texture;
+        int sx, sy, sw, sh, dw, dh;
+        uint32_t color;
+        bool operator==(const ScaleKey&) const = default;
+    };
+    struct ScaleHash {
+        size_t operator()(const ScaleKey& k) const {
+            uint64_t h = k.texture * 0x9E3779B97F4A7C15ULL;
+            for (int v : {k.sx, k.sy, k.sw, k.sh, k.dw, k.dh}) h = (h ^ static_cast<uint32_t>(v)) * 0x100000001B3ULL;
+            return static_cast<size_t>(h ^ k.color);
+        }
+    };
+    SDL_Texture* PrescaledFor(const Texture& t, const ScaleKey& key);
+    // Draws triangles t and t+1 of the batch as one cached pre-stretched copy when they form
+    // an upright, unflipped, one-colour quad; false to leave them to the normal path.
+    bool TryPrescaledQuad(const Texture& t, const uint32_t* tri, BlendMode blend);
+
     SDL_Texture* TextureFor(const Texture& t);
     // The texture with every texel multiplied by `color` (packed RGBA8), made on the second
     // frame in a row that asks for it; nullptr until then.
@@ -61,6 +81,9 @@ private:
     std::unordered_map<uint64_t, Entry> cache_;
     std::unordered_map<TintKey, Entry, TintHash> tinted_;
     std::unordered_map<TintKey, uint64_t, TintHash> asked_;  // tint -> submit that last asked
+    std::unordered_map<ScaleKey, Entry, ScaleHash> scaled_;
+    std::unordered_map<ScaleKey, uint64_t, ScaleHash> askedScaled_;
+    size_t scaledBytes_ = 0;
     std::vector<SDL_Vertex> scratch_;
     std::vector<uint8_t> tintPixels_;
     uint64_t submits_ = 0;

@@ -198,14 +198,14 @@ TEST_F(Offscreen, TextureChangesReachTheScreenAndDeadTexturesLeaveTheCache) {
     Draw(tex.get(), m);
     EXPECT_TRUE(Near(At(20, 20), kGreen));
 
-    size_t before = target->cachedTextureCount();
+    EXPECT_GE(target->cachedTextureCount(), 1u);
     tex.reset();
     target->Present();
-    EXPECT_EQ(target->cachedTextureCount(), before - 1);
+    EXPECT_EQ(target->cachedTextureCount(), 0u);  // its copies, stretched ones included
 }
 
-TEST_F(Offscreen, SteadyTintsDrawTheSameFromATintedCopyAndFadesMakeNoCopies) {
-    // A 4x4 picture with varied colours and alpha, scaled up and tinted.
+TEST_F(Offscreen, SteadyDrawsComeFromCachedCopiesThatLookTheSameAndFadesMakeNone) {
+    // A 4x4 picture with varied colours and alpha, scaled up: tinted, plain, and as a tinted fan.
     std::vector<uint8_t> px(4 * 4 * 4);
     for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>((i * 67 + 40) % 256);
     auto tex = Texture::Create(4, 4, px);
@@ -214,23 +214,24 @@ TEST_F(Offscreen, SteadyTintsDrawTheSameFromATintedCopyAndFadesMakeNoCopies) {
         Mesh m;
         BuildQuad({10, 10, 80, 80}, {0, 0, 1, 1}, tint, m);
         BuildQuad({110, 10, 80, 80}, {0, 0, 1, 1}, Color::White(), m);
+        BuildFilledQuad({10, 110, 80, 80}, {0, 0, 1, 1}, tint, {FillMethod::Radial360, 0, true, 0.3f}, m);
         Draw(tex.get(), m);
     };
     const Color tint{1, 0.5f, 0.25f, 0.8f};
-    draw(tint);  // first frame: the renderer's own colour modulation
-    std::vector<uint8_t> modulated, copied;
-    ASSERT_TRUE(target->ReadPixels(modulated));
+    draw(tint);  // first frame: the renderer stretches and modulates by itself
+    std::vector<uint8_t> direct, cached;
+    ASSERT_TRUE(target->ReadPixels(direct));
     EXPECT_EQ(target->cachedTextureCount(), 1u);
-    draw(tint);  // second frame: the same tint again, drawn from a tinted copy
-    ASSERT_TRUE(target->ReadPixels(copied));
-    EXPECT_EQ(target->cachedTextureCount(), 2u);
+    draw(tint);  // second frame: two stretched copies and one tinted copy
+    ASSERT_TRUE(target->ReadPixels(cached));
+    EXPECT_EQ(target->cachedTextureCount(), 4u);
     int worst = 0;
-    for (size_t i = 0; i < copied.size(); ++i) worst = std::max(worst, std::abs(int(copied[i]) - int(modulated[i])));
+    for (size_t i = 0; i < cached.size(); ++i) worst = std::max(worst, std::abs(int(cached[i]) - int(direct[i])));
     EXPECT_LE(worst, 3);
 
     // A fade changes the colour every frame: no copy is made for it.
     for (int f = 0; f < 5; ++f) draw({1, 1, 1, 0.9f - 0.1f * f});
-    EXPECT_EQ(target->cachedTextureCount(), 2u);
+    EXPECT_EQ(target->cachedTextureCount(), 4u);
 }
 
 TEST(DrawListBatching, MergesConsecutiveDrawsOfOneTextureOnly) {
