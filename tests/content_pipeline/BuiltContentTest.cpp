@@ -1,0 +1,191 @@
+// Checks the content the pipeline built into the build tree: every letter and word the game
+// will load, and every sound it plays.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <glm/geometric.hpp>
+#include <nlohmann/json.hpp>
+
+#include "src/Geometry.h"
+#include "src/Image.h"
+#include "src/Utf8.h"
+#include "src/Wav.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using namespace contentgen;
+
+namespace {
+
+const fs::path kBuilt = QUILLARY_BUILD_CONTENT;
+
+json Load(const std::string& name) {
+    std::ifstream in(kBuilt / name);
+    if (!in) return json();
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return json::parse(ss.str(), nullptr, false);
+}
+
+Vec2 Point(const json& p) { return {p[0].get<float>(), p[1].get<float>()}; }
+
+// Not silent: long enough and loud enough to be heard.
+void ExpectAudible(const std::string& clip, const std::string& who) {
+    const fs::path path = kBuilt / "sounds" / (clip + ".wav");
+    ASSERT_TRUE(fs::exists(path)) << who << ": no " << path;
+    const WavInfo w = ReadWav(path.string());
+    EXPECT_GT(w.seconds, 0.03) << who << ": " << clip;
+    EXPECT_GT(w.rmsDb, -35) << who << ": " << clip << " is nearly silent";
+}
+
+class BuiltContent : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(fs::exists(kBuilt / "content.stamp")) << "the content is not built (ninja content)";
+        letters = Load("letters.manifest.json");
+        words = Load("words.manifest.json");
+        ASSERT_TRUE(letters.is_object() && words.is_object());
+    }
+    json letters, words;
+};
+
+TEST_F(BuiltContent, EveryWordStartsWithItsLetterAndHasItsPictureAndClips) {
+    std::set<std::string> latin;
+    for (const auto& l : letters["letters"]) latin.insert(l["latin"].get<std::string>());
+    std::set<std::string> pictures;
+    for (const auto& w : words["words"]) {
+        const std::string id = w["id"];
+        const std::u32string text = DecodeUtf8(w["text"].get<std::string>());
+        const std::u32string letter = DecodeUtf8(w["letter"].get<std::string>());
+        ASSERT_GE(text.size(), 2u) << id;
+        if (letter[0] == U'ا')
+            EXPECT_TRUE(text[0] == U'أ' || text[0] == U'إ') << id;
+        else
+            EXPECT_EQ(text[0], letter[0]) << id;
+        EXPECT_TRUE(IsVowelMark(text[1])) << id << ": second character " << CodePointList(text.substr(1, 1));
+        EXPECT_EQ(DecodeUtf8(w["vowelText"].get<std::string>()), text.substr(0, 2)) << id;
+        for (const auto& name : w["letters"]) EXPECT_TRUE(latin.count(name.get<std::string>())) << id << ": " << name;
+
+        // The picture: a square of real colour, not an empty or one-colour image.
+        const fs::path png = kBuilt / "sprites" / (w["image"].get<std::string>() + ".png");
+        ASSERT_TRUE(fs::exists(png)) << id;
+        const RgbaImage pic = ReadPng(png.string());
+        EXPECT_EQ(pic.width, pic.height) << id;
+        std::set<uint32_t> colours;
+        int opaque = 0;
+        for (int i = 0; i < pic.width * pic.height; ++i) {
+            const uint8_t* p = &pic.pixels[size_t(i) * 4];
+            if (p[3] > 200) ++opaque, colours.insert(p[0] << 16 | p[1] << 8 | p[2]);
+        }
+        EXPECT_GT(opaque, pic.width * pic.height / 8) << id;
+        EXPECT_GT(colours.size(), 8u) << id;
+        EXPECT_TRUE(pictures.insert(w["emoji"].get<std::string>()).second) << id << ": the same picture as another word";
+
+        ExpectAudible(w["speech"], id);
+        ExpectAudible(w["vowel"], id);
+    }
+}
+
+TEST_F(BuiltContent, EveryLetterHasItsStrokesOnTheInkAndEveryStrokeCompletes) {
+    const auto& list = letters["letters"];
+    ASSERT_EQ(list.size(), 28u);
+    const std::u32string alphabet = U"ابتثجحخدذرزسشصضطظعغفقكلمنهوي";
+    const float ppu = letters["pixelsPerUnit"].get<float>();
+    std::printf("%-4s %-6s %7s  %-22s %s\n", "", "letter", "strokes", "FILL", "LINE");
+    for (size_t i = 0; i < list.size(); ++i) {
+        const json& l = list[i];
+        const std::string latin = l["latin"];
+        EXPECT_EQ(DecodeUtf8(l["char"].get<std::string>())[0], alphabet[i]) << latin;
+        EXPECT_EQ(l["title"].get<std::string>(), l["char"].get<std::string>() + "-" + latin);
+        EXPECT_GE(l["words"].size(), 3u) << latin;
+        ExpectAudible(l["speech"], latin);
+        for (const auto& v : l["vowels"]) ExpectAudible(v, latin);
+        ASSERT_TRUE(fs::exists(kBuilt / "sprites" / (l["thumbnail"].get<std::string>() + ".png"))) << latin;
+
+        const RgbaImage glyph = ReadPng((kBuilt / "sprites" / (l["sprite"].get<std::string>() + ".png")).string());
+        // Letter units -> sprite pixels: the sprite is centred on the letter's origin.
+        auto inkNear = [&](Vec2 u, float radiusUnits) {
+            const float cx = glyph.width / 2.f + u.x * ppu, cy = glyph.height / 2.f - u.y * ppu;
+            const int r = int(std::ceil(radiusUnits * ppu));
+            for (int y = int(cy) - r; y <= int(cy) + r; ++y)
+                for (int x = int(cx) - r; x <= int(cx) + r; ++x)
+                    if (x >= 0 && y >= 0 && x < glyph.width && y < glyph.height && glyph.At(x, y)[3] >= 128 &&
+                        std::hypot(x + 0.5f - cx, y + 0.5f - cy) <= r + 0.5f)
+                        return true;
+            return false;
+        };
+        ASSERT_FALSE(l["strokes"].empty()) << latin;
+        std::set<std::string> names;
+        std::string fill, line;
+        for (const auto& s : l["strokes"]) {
+            const std::string where = latin + " " + s["name"].get<std::string>();
+            EXPECT_TRUE(names.insert(s["name"]).second) << where;
+            EXPECT_TRUE(fs::exists(kBuilt / "sprites" / (s["fillSprite"].get<std::string>() + ".png"))) << where;
+            std::vector<Vec2> pts;
+            for (const auto& p : s["points"]) pts.push_back(Point(p));
+            ASSERT_FALSE(pts.empty()) << where;
+            if (s["fillMethod"] == "Point") {
+                EXPECT_EQ(pts.size(), 1u) << where;
+            }
+            for (size_t k = 0; k < pts.size(); ++k)
+                EXPECT_TRUE(inkNear(pts[k], 0.08f)) << where << " guide point " << k << " is off the ink";
+
+            // A finger that follows the guide points completes the stroke with the manifest's settings.
+            FillSettings f;
+            const std::string method = s["fillMethod"];
+            f.method = method == "Radial" ? FillMethod::Radial : method == "Linear" ? FillMethod::Linear : FillMethod::Point;
+            f.completeOffset = s["completeOffset"];
+            f.clockwise = s["clockwise"];
+            const std::string origin = s.value("fillOriginName", "bottom");
+            f.origin = origin == "right" ? RadialOrigin::Right : origin == "top" ? RadialOrigin::Top
+                     : origin == "left" ? RadialOrigin::Left : RadialOrigin::Bottom;
+            const TraceResult r = SimulateFillTrace(pts, pts, Point(s["centroid"]), f, l["pointRadius"]);
+            EXPECT_TRUE(r.completed) << where << ": ends with fill " << r.finalFill << " below " << f.completeOffset;
+            fill += r.completed ? "+" : "-";
+            // Line mode completes once every guide point is passed and the finger is near the last one.
+            const auto frames = TraceFill(pts, pts, Point(s["centroid"]), f, l["pointRadius"], 0.02f);
+            const bool lineDone = !frames.empty() && frames.back().traced == int(pts.size()) &&
+                                  glm::length(frames.back().finger - pts.back()) < 0.5f;
+            EXPECT_TRUE(lineDone) << where;
+            line += lineDone ? "+" : "-";
+        }
+        std::printf("%-4zu %-6s %7zu  %-22s %s\n", i + 1, latin.c_str(), l["strokes"].size(), fill.c_str(), line.c_str());
+    }
+}
+
+TEST_F(BuiltContent, SoundEffectsAreShortAndTheMusicLoopsWithoutAClick) {
+    const json sounds = Load("sounds.manifest.json");
+    for (const char* name : {"sfx/correct", "sfx/wrong", "sfx/completed", "sfx/locked", "sfx/star", "sfx/drop_star",
+                             "sfx/bubble", "sfx/button_click"}) {
+        ExpectAudible(name, name);
+        EXPECT_LT(ReadWav((kBuilt / "sounds" / (std::string(name) + ".wav")).string()).seconds, 2.5) << name;
+        EXPECT_TRUE(sounds["sounds"].contains(name)) << name;
+    }
+    ExpectAudible("music/background", "music");
+    const WavInfo music = ReadWav((kBuilt / "sounds/music/background.wav").string());
+    EXPECT_GT(music.seconds, 8);
+    auto edgeLevel = [&](size_t from, size_t count) {
+        double sum = 0;
+        for (size_t i = from; i < from + count; ++i) sum += double(music.samples[i]) * music.samples[i];
+        return 10 * std::log10(sum / count + 1e-12);
+    };
+    const size_t n = music.samples.size(), tail = size_t(music.sampleRate * 0.05), head = size_t(music.sampleRate * 0.005);
+    EXPECT_LT(edgeLevel(n - tail, tail), -40) << "the loop's tail must fade to silence";
+    EXPECT_LT(edgeLevel(0, head), -40) << "the loop must start from silence";
+}
+
+TEST_F(BuiltContent, StaysWithinTheSizeBudget) {
+    uintmax_t total = 0;
+    for (const auto& e : fs::recursive_directory_iterator(kBuilt))
+        if (e.is_regular_file()) total += e.file_size();
+    std::printf("content: %.1f MB\n", total / 1e6);
+    EXPECT_LT(total, 30u * 1000 * 1000);
+}
+
+}  // namespace

@@ -1,0 +1,250 @@
+// The pipeline's own promises: bad authored data stops it with a message naming the file and the
+// field, and the helpers that shape speech and fills behave as the game needs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "src/Errors.h"
+#include "src/Fonts.h"
+#include "src/Geometry.h"
+#include "src/LetterBuild.h"
+#include "src/Letters.h"
+#include "src/Words.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using namespace contentgen;
+
+namespace {
+
+const fs::path kSource = QUILLARY_SOURCE_CONTENT;
+const std::string kFontDir = "/usr/share/fonts/truetype/noto";
+
+json ReadJson(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return json::parse(ss.str());
+}
+
+// The authored files, one field changed, written where the loaders can read them.
+class Fixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("contentgen-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                           "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+        letters = ReadJson(kSource / "letters.json");
+        words = ReadJson(kSource / "words.json");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string Write(const std::string& name, const json& j) {
+        const fs::path p = dir / name;
+        std::ofstream(p) << j.dump(1);
+        return p.string();
+    }
+    // The ContentError message of `f`, or "" when it succeeds.
+    static std::string ErrorOf(const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const ContentError& e) {
+            return e.what();
+        }
+        return "";
+    }
+
+    fs::path dir;
+    json letters, words;
+};
+
+using LetterEdit = std::function<void(json&)>;
+struct BadLetters {
+    const char* what;
+    LetterEdit edit;
+    const char* field;   // expected in the message after the file name
+    const char* reason;  // expected in the message
+};
+
+class LettersErrors : public Fixture, public ::testing::WithParamInterface<BadLetters> {};
+
+TEST_P(LettersErrors, NameTheFileAndTheField) {
+    const BadLetters& c = GetParam();
+    c.edit(letters);
+    const std::string path = Write("letters.json", letters);
+    const std::string message = ErrorOf([&] { LoadLetters(path); });
+    EXPECT_NE(message.find(path + ": " + c.field), std::string::npos) << c.what << ": " << message;
+    EXPECT_NE(message.find(c.reason), std::string::npos) << c.what << ": " << message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LettersErrors,
+    ::testing::Values(
+        BadLetters{"unknown fill", [](json& j) { j["letters"][3]["strokes"][0]["fill"] = "curvy"; },
+                   "letters[3].strokes[0].fill", "radial"},
+        BadLetters{"dot with two points", [](json& j) { j["letters"][1]["strokes"][1]["points"].push_back({0, -2}); },
+                   "letters[1].strokes[1].points", "exactly one guide point"},
+        BadLetters{"points too far apart", [](json& j) { j["letters"][0]["strokes"][0]["points"][5] = {2.0, 0.4}; },
+                   "letters[0].strokes[0].points[5]", "cannot skip a bend"},
+        BadLetters{"alphabet order", [](json& j) { std::swap(j["letters"][1]["char"], j["letters"][2]["char"]); },
+                   "letters[1].char", "letter 2 of the alphabet"},
+        BadLetters{"missing name", [](json& j) { j["letters"][5].erase("name"); }, "letters[5].name", "missing"},
+        BadLetters{"dot before the body", [](json& j) {
+                       auto& s = j["letters"][1]["strokes"];
+                       std::swap(s[0], s[1]);
+                   }, "letters[1].strokes[1]", "dots come last"},
+        BadLetters{"a point not a pair", [](json& j) { j["letters"][2]["strokes"][1]["points"][0] = {1}; },
+                   "letters[2].strokes[1].points[0]", "[x, y]"},
+        BadLetters{"completion out of range", [](json& j) { j["letters"][4]["strokes"][0]["completeOffset"] = 1.5; },
+                   "letters[4].strokes[0].completeOffset", "(0, 1]"}),
+    [](const auto& info) {
+        std::string n = info.param.what;
+        for (char& ch : n)
+            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
+
+TEST_F(Fixture, BrokenJsonNamesTheLine) {
+    const fs::path p = dir / "letters.json";
+    std::ofstream(p) << "{\n \"font\": \"x\",\n \"letters\": [\n}\n";
+    const std::string message = ErrorOf([&] { LoadLetters(p.string()); });
+    EXPECT_NE(message.find(p.string() + ": not valid JSON near line 4"), std::string::npos) << message;
+}
+
+TEST_F(Fixture, GuidePointsOffTheInkOrInkWithoutAStrokeStopTheBuild) {
+    FontFile font(kFontDir + "/NotoSansArabic-Bold.ttf");
+    // ب's dot moved up into the empty bowl.
+    letters["letters"][1]["strokes"][1]["points"][0] = {0.0, 0.9};
+    std::string path = Write("letters.json", letters);
+    LetterSet set = LoadLetters(path);
+    std::string message = ErrorOf([&] { BuildLetter(font, set, set.letters[1]); });
+    EXPECT_NE(message.find("letters[1].strokes[1] (ب baa, stroke 2).points[0]"), std::string::npos) << message;
+    EXPECT_NE(message.find("off the glyph's ink"), std::string::npos) << message;
+
+    // ت without its second dot: that dot's ink belongs to no stroke.
+    letters = ReadJson(kSource / "letters.json");
+    letters["letters"][2]["strokes"].erase(2);
+    path = Write("letters.json", letters);
+    set = LoadLetters(path);
+    message = ErrorOf([&] { BuildLetter(font, set, set.letters[2]); });
+    EXPECT_NE(message.find("letters[2] (ت taa)"), std::string::npos) << message;
+    EXPECT_NE(message.find("belongs to no stroke"), std::string::npos) << message;
+
+    // An authored completion offset the finger never reaches.
+    letters = ReadJson(kSource / "letters.json");
+    letters["letters"][1]["strokes"][0]["completeOffset"] = 0.99;
+    path = Write("letters.json", letters);
+    set = LoadLetters(path);
+    message = ErrorOf([&] { BuildLetter(font, set, set.letters[1]); });
+    EXPECT_NE(message.find("letters[1].strokes[0]"), std::string::npos) << message;
+    EXPECT_NE(message.find("never reaches the completion offset"), std::string::npos) << message;
+}
+
+struct BadWords {
+    const char* what;
+    std::function<void(json&)> edit;
+    const char* field;
+    const char* reason;
+};
+
+class WordsErrors : public Fixture, public ::testing::WithParamInterface<BadWords> {};
+
+TEST_P(WordsErrors, NameTheFileAndTheField) {
+    const BadWords& c = GetParam();
+    const LetterSet set = LoadLetters((kSource / "letters.json").string());
+    c.edit(words);
+    const std::string path = Write("words.json", words);
+    const std::string message = ErrorOf([&] { LoadWords(path, set); });
+    EXPECT_NE(message.find(path + ": " + c.field), std::string::npos) << c.what << ": " << message;
+    EXPECT_NE(message.find(c.reason), std::string::npos) << c.what << ": " << message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WordsErrors,
+    ::testing::Values(
+        // words[4] is بَطَّة, the first word of ب.
+        BadWords{"wrong first letter", [](json& j) { j["words"][4]["text"] = "تَطَّة"; }, "words[4].text", "must start with ب"},
+        BadWords{"alif without hamza", [](json& j) { j["words"][0]["text"] = "اَسَد"; }, "words[0].text", "أ or إ"},
+        BadWords{"no mark after the letter", [](json& j) { j["words"][4]["text"] = "بطّة"; }, "words[4].text",
+                 "second character must be a fatha, kasra or damma"},
+        BadWords{"marks not in NFC order", [](json& j) { j["words"][4]["text"] = "\u0628\u064E\u0637\u0651\u064E\u0629"; },
+                 "words[4].text", "NFC order"},
+        BadWords{"letters do not match", [](json& j) { j["words"][4]["letters"] = {"baa", "tah"}; }, "words[4].letters",
+                 "baa, tah, taa"},
+        BadWords{"duplicate gloss", [](json& j) { j["words"][5]["gloss"] = "duck"; }, "words[5].gloss", "\"duck\""},
+        BadWords{"bad emoji", [](json& j) { j["words"][4]["emoji"] = "1f986"; }, "words[4].emoji", "hex code point"},
+        BadWords{"too few words", [](json& j) {
+                     auto& list = j["words"];
+                     for (size_t i = list.size(); i-- > 0;)
+                         if (list[i]["letter"] == "ب") list.erase(i);
+                 }, "words", "ب baa has 0 words, needs at least 3"}),
+    [](const auto& info) {
+        std::string n = info.param.what;
+        for (char& ch : n)
+            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
+
+TEST(Speech, ShaddaGoesBeforeItsVowelAndAFinalTaaMarbutaIsReadInPause) {
+    struct Case {
+        const char* text;
+        const char* spoken;
+    };
+    // Spelled out by code point: the two orders of shadda and fatha look the same on screen.
+    const Case cases[] = {
+        // بَطَّة: fatha+shadda becomes shadda+fatha, the final ة goes.
+        {"\u0628\u064E\u0637\u064E\u0651\u0629", "\u0628\u064E\u0637\u0651\u064E"},
+        // قِطَّة
+        {"\u0642\u0650\u0637\u064E\u0651\u0629", "\u0642\u0650\u0637\u0651\u064E"},
+        // دُبّ: a shadda with no vowel stays as it is.
+        {"\u062F\u064F\u0628\u0651", "\u062F\u064F\u0628\u0651"},
+        // سُلَحْفَاة: only the ة goes.
+        {"\u0633\u064F\u0644\u064E\u062D\u0652\u0641\u064E\u0627\u0629",
+         "\u0633\u064F\u0644\u064E\u062D\u0652\u0641\u064E\u0627"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SpeakableText(c.text), c.spoken) << c.text;
+}
+
+TEST(Fill, RadialAngleStartsAtTheOriginAndGrowsInTheFillDirection) {
+    struct Case {
+        RadialOrigin origin;
+        bool clockwise;
+        Vec2 pointer;  // around the centre (0, 0), y up
+        float angle;
+    };
+    const Case cases[] = {
+        {RadialOrigin::Bottom, true, {0, -1}, 0},   {RadialOrigin::Bottom, true, {-1, 0}, 90},
+        {RadialOrigin::Bottom, false, {1, 0}, 90},  {RadialOrigin::Right, true, {1, 0}, 0},
+        {RadialOrigin::Right, true, {0, -1}, 90},   {RadialOrigin::Top, false, {0, 1}, 0},
+        {RadialOrigin::Top, false, {-1, 0}, 90},    {RadialOrigin::Left, true, {0, 1}, 90},
+        {RadialOrigin::Left, false, {0, -1}, 90},   {RadialOrigin::Bottom, true, {1, 0}, 270},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(RadialAngle(c.pointer, {0, 0}, c.clockwise, c.origin), c.angle, 0.01f)
+            << RadialOriginName(c.origin) << (c.clockwise ? " clockwise" : " counter-clockwise");
+}
+
+TEST(Fill, AQuarterJumpEmptiesTheRadialFillAndAStrokeTracedBackwardsNeverCompletes) {
+    // Three quarters of a circle, clockwise from the bottom.
+    std::vector<Vec2> arc;
+    for (int d = 0; d <= 270; d += 15) {
+        const float a = float(-90 - d) * 3.14159265f / 180.f;
+        arc.push_back({2 * std::cos(a), 2 * std::sin(a)});
+    }
+    FillSettings f{FillMethod::Radial, RadialOrigin::Bottom, true, 0.7f};
+    EXPECT_TRUE(SimulateFillTrace(arc, arc, {0, 0}, f, 0.3f).completed);
+    std::vector<Vec2> backwards(arc.rbegin(), arc.rend());
+    EXPECT_FALSE(SimulateFillTrace(backwards, backwards, {0, 0}, f, 0.3f).completed);
+    // A finger that skips from the first quarter to the last one shows no fill there.
+    const std::vector<Vec2> jump{arc.front(), arc[2], arc.back()};
+    const auto frames = TraceFill(arc, jump, {0, 0}, f, 0.3f, 2.f);
+    EXPECT_EQ(frames.back().fill, 0.f);
+}
+
+}  // namespace
