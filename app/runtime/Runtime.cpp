@@ -18,6 +18,8 @@
 #include "engine/text/TextModule.h"
 #include "engine/ui/UiModule.h"
 #include "game/GameModule.h"
+#include "game/tracing/ShapesManager.h"
+#include "game/tracing_game/RobotChild.h"
 
 namespace app {
 
@@ -82,6 +84,13 @@ int ParseCommandLine(int argc, char** argv, RunOptions& o) {
     cli.add_option("--set", sets, "[N@]ObjectPath:Type.field=value");
     cli.add_flag("--fail-on-error", o.failOnError, "Exit 1 when an error was logged");
     cli.add_flag("--mobile", o.mobile, "Behave as on a phone (the pointer is a touch)");
+    cli.add_option("--autotrace", o.autotrace,
+                   "A robot child traces the letter: good (default), lift, leave or wrong-order; the run "
+                   "ends when the celebration popup is open")
+        ->expected(0, 1)
+        ->default_str("good");
+    cli.add_option("--letter", o.letter, "Index of the current letter, set before the scene loads")
+        ->check(CLI::Range(0, 100000));
     cli.add_flag("--report-startup", o.reportStartup, "Print ms from process start to the first rendered frame");
     try {
         cli.parse(argc, argv);
@@ -90,6 +99,12 @@ int ParseCommandLine(int argc, char** argv, RunOptions& o) {
         return code == 0 ? 0 : 2;
     }
     o.framesGiven = frames->count() > 0;
+    if (cli.count("--autotrace") > 0 && o.autotrace.empty()) o.autotrace = "good";
+    if (game::RobotChild::Mode mode; !o.autotrace.empty() && !game::RobotChild::ParseMode(o.autotrace, mode)) {
+        std::fprintf(stderr, "quillary: --autotrace '%s': expected good, lift, leave or wrong-order\n",
+                     o.autotrace.c_str());
+        return 2;
+    }
     if (!size.empty()) {
         int w = 0, h = 0;
         char x = 0;
@@ -238,15 +253,27 @@ int RunHeadless(const RunOptions& options, const std::function<void(engine::Engi
         return 2;
     }
     ApplyPrefs(engine, options.prefs);
+    if (options.letter >= 0) game::ShapesManager::Shape::selectedShapeID = options.letter;
     if (!engine.LoadSceneNow(options.scene)) {
         std::fprintf(stderr, "quillary: scene '%s' could not be loaded\n", options.scene.c_str());
         return 2;
     }
 
+    std::unique_ptr<game::RobotChild> robot;
+    if (!options.autotrace.empty()) {
+        game::RobotChild::Mode mode = game::RobotChild::Mode::Good;
+        game::RobotChild::ParseMode(options.autotrace, mode);
+        robot = std::make_unique<game::RobotChild>(engine, mode);
+    }
+    // A robot run without --frames gets a minute of play to finish its letter.
+    const int frames = robot && !options.framesGiven ? 3600 : options.frames;
     size_t next = 0;
-    for (int f = 0; f < options.frames; ++f) {
+    bool celebrated = false;
+    for (int f = 0; f < frames && !celebrated; ++f) {
         while (next < steps.size() && steps[next].frame <= f) ApplyStep(engine, steps[next++], options.width, options.height);
+        if (robot) robot->Step(static_cast<float>(options.dt));
         engine.Frame(options.dt);
+        celebrated = robot && game::RobotChild::CelebrationOpen();
         if (f == 0 && options.reportStartup) {
             // Headless runs draw only for screenshots: draw this one frame so the figure
             // covers what a window would show.
@@ -259,7 +286,9 @@ int RunHeadless(const RunOptions& options, const std::function<void(engine::Engi
             }
         }
     }
-    while (next < steps.size() && steps[next].frame <= options.frames) ApplyStep(engine, steps[next++], options.width, options.height);
+    if (robot && !celebrated)
+        engine::Log::Error("--autotrace: the letter was not finished after " + std::to_string(frames) + " frames");
+    while (!celebrated && next < steps.size() && steps[next].frame <= options.frames) ApplyStep(engine, steps[next++], options.width, options.height);
 
     int code = 0;
     if (!options.screenshotFile.empty()) {
@@ -273,6 +302,7 @@ int RunHeadless(const RunOptions& options, const std::function<void(engine::Engi
     }
     if (!WriteRunOutputs(engine, options)) code = 1;
     if (options.failOnError && engine::Log::CountAtLeast(engine::LogLevel::Error) > 0 && code == 0) code = 1;
+    if (robot && !celebrated && code == 0) code = 1;
     return code;
 }
 

@@ -28,6 +28,8 @@ struct RunOptions {
     bool mobile = false;
     bool reportStartup = false;  // print milliseconds from process start to the first rendered frame
     std::vector<std::string> contentRoots;  // empty: DefaultContentRoots()
+    std::string autotrace;  // robot child mode ("good", "lift", "leave", "wrong-order"); empty: off
+    int letter = -1;        // current letter index set before the scene loads; -1: unchanged
 };
 
 // Content folders in search order: $QUILLARY_CONTENT (colon separated) if set, else the
