@@ -201,7 +201,8 @@ void BuildFilledQuad(const Rect& rect, const Rect& uv, Color color, const FillSe
 namespace {
 // A fan around `center` from angle a0 turning by `turn` (signed radians).
 void Arc(Mesh& out, Vec2 center, float radius, float a0, float turn, Color c, int arcSegments) {
-    int steps = std::max(1, static_cast<int>(std::ceil(std::fabs(turn) / kPi * arcSegments)));
+    float wanted = std::ceil(std::fabs(turn) / kPi * static_cast<float>(arcSegments));
+    int steps = wanted >= 1 && wanted < 256 ? static_cast<int>(wanted) : 1;
     uint32_t b = out.nextIndex();
     PushVertex(out, center, c, {0.5f, 0.5f});
     for (int i = 0; i <= steps; ++i) {
@@ -225,6 +226,7 @@ void BuildLineStrip(std::span<const Vec2> points, float width, const Gradient& g
     along.reserve(points.size());
     float total = 0;
     for (Vec2 p : points) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;  // a broken point is dropped, not drawn
         if (!pts.empty()) {
             float d = Length(p - pts.back());
             if (d <= 1e-6f * std::max(1.0f, width)) continue;
@@ -233,6 +235,7 @@ void BuildLineStrip(std::span<const Vec2> points, float width, const Gradient& g
         pts.push_back(p);
         along.push_back(total);
     }
+    if (pts.empty()) return;
     if (pts.size() == 1) {
         Arc(out, pts[0], h, 0, kTwoPi, gradient.Evaluate(0), 2 * arcSegments);
         return;

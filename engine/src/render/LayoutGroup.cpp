@@ -51,8 +51,9 @@ void GridLayoutGroup::Arrange(RectTransform& self) {
     const int n = static_cast<int>(kids.size());
     if (n == 0) return;
     Rect area = Inner(self, padding);
-    auto fit = [](float room, float cell, float gap) {
-        return std::max(1, static_cast<int>(std::floor((room + gap + 1e-3f) / (cell + gap))));
+    auto fit = [n](float room, float cell, float gap) {
+        float k = std::floor((room + gap + 1e-3f) / (cell + gap));
+        return k >= 1 && k < static_cast<float>(n) ? static_cast<int>(k) : (k >= 1 ? n : 1);
     };
     int cols, rows;
     if (constraint == GridConstraint::FixedColumnCount) {

@@ -69,6 +69,7 @@ void ParticleSimulation::EmitOne(const Affine2D& m) {
 }
 
 void ParticleSimulation::Emit(int count, const Affine2D& m) {
+    count = std::min(count, settings.maxParticles - static_cast<int>(particles_.size()));
     for (int i = 0; i < count; ++i) EmitOne(m);
 }
 
@@ -104,7 +105,8 @@ void ParticleSimulation::Step(float dt, const Affine2D& m) {
             float step = std::min(remaining, std::max(cycleLeft, 0.0f));
             if (settings.emissionEnabled) {
                 EmitBursts(time_, time_ + step, m);
-                emitDebt_ += static_cast<double>(settings.rateOverTime) * step;
+                if (settings.rateOverTime > 0 && settings.rateOverTime < 1e6f)
+                    emitDebt_ += static_cast<double>(settings.rateOverTime) * step;
                 // The epsilon keeps float frame times (50 x 0.02 s) from losing a particle.
                 int n = static_cast<int>(emitDebt_ + 1e-4);
                 emitDebt_ -= n;

@@ -128,10 +128,10 @@ void LayoutObject(Object& o, int width, int height) {
     Canvas* cv = FirstOf<Canvas>(o, kCanvas);
     bool rootCanvas = cv && cv->isRootCanvas();
     if (rootCanvas) {
-        if (!rt)
-            Log::Warning("Canvas on '" + o.Path() + "' has no RectTransform: its UI cannot be laid out");
-        else
+        if (rt)
             cv->FitScreen(width, height);  // world-space canvases keep their own placement
+        else if (cv->FirstMissingRectReport())
+            Log::Warning("Canvas on '" + o.Path() + "' has no RectTransform: its UI cannot be laid out");
     } else if (rt) {
         rt->Layout();
     }

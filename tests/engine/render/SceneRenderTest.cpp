@@ -289,3 +289,36 @@ TEST_F(SceneRender, ScreenshotServiceWritesTheScene) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SceneRender, BrokenValuesAreSurvivedAndReportedOnce) {
+    ASSERT_TRUE(engine->LoadSceneFromText("Test", R"({"objects": [)" + CameraJson() + R"(,
+        {"name": "Line", "components": [{"type": "LineRenderer", "widthMultiplier": 1,
+          "positions": [[-4, 0, 0], [0, 0, 0], [4, 0, 0]]}]},
+        {"name": "Fx", "components": [{"type": "ParticleSystem", "maxParticles": 50, "rateOverTime": 0}]},
+        {"name": "Bare", "components": [{"type": "Canvas"}], "children": [
+          {"name": "Grid", "components": [{"type": "RectTransform"}, {"type": "GridLayoutGroup", "cellSize": [0, 0]}],
+           "children": [{"name": "A", "components": [{"type": "RectTransform"}]}]}]},
+        {"name": "Pic", "components": [{"type": "SpriteRenderer", "sprite": "no/such/sprite"}]}]})", "t"));
+    auto count = [](const char* needle) {
+        size_t n = 0;
+        for (auto& e : Log::Entries()) n += e.message.find(needle) != std::string::npos;
+        return n;
+    };
+    const size_t spriteErrors = count("no/such/sprite");
+    EXPECT_GE(spriteErrors, 1u);  // named when the scene loads
+    auto* line = Get<LineRenderer>("Line");
+    line->SetPosition(1, {std::nanf(""), 1, 0});
+    Get<ParticleSystem>("Fx")->Emit(1000000000);
+    EXPECT_EQ(Get<ParticleSystem>("Fx")->particleCount(), 50);
+    for (int i = 0; i < 3; ++i) {
+        Frame();
+        Render();
+    }
+    EXPECT_FALSE(Near(At(40, 100), kBlack));  // the stroke still joins the points it can
+    EXPECT_EQ(count("has no RectTransform"), 1u);
+    EXPECT_EQ(count("no/such/sprite"), spriteErrors);  // and not again every frame
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 // whole reference area always fits on screen and the canvas grows in the other direction
 // (a 4:3 tablet sees 1920 x 1440 units); elements anchored to edges follow the real edges.
 #include <string>
+#include <utility>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -51,9 +52,12 @@ public:
     void FitScreen(int width, int height);
 
     void Reflect(Reflector& r) override;
+    // True the first time only: a canvas without a RectTransform is reported once.
+    bool FirstMissingRectReport() { return !std::exchange(reportedNoRect_, true); }
 
 private:
     float scaleFactor_ = 1;
+    bool reportedNoRect_ = false;
 };
 
 }  // namespace engine
