@@ -4,29 +4,31 @@
 # corpus in tests/fuzz/corpus/<target>/. Builds into build/fuzz with clang; only the fuzz targets
 # and the libraries they link are built. Exits non-zero when a target crashes, leaks or trips a
 # sanitizer; the reproducer is left in build/fuzz/findings/.
-#   FUZZ_SECONDS (default 20) per target, FUZZ_TARGETS (default all four) to pick some.
+#   FUZZ_SECONDS (default 15) per target, FUZZ_TARGETS (default all four) to pick some.
 set -uo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root" || exit 1
 build="build/fuzz"
-seconds="${FUZZ_SECONDS:-20}"
+seconds="${FUZZ_SECONDS:-15}"
 targets=(${FUZZ_TARGETS:-scene template animator input})
 jobs="$(nproc)"
 
 echo "== fuzz: configure"
 sanitize="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-if ! CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DQUILLARY_FUZZ=ON -DQUILLARY_BENCH=OFF \
+mkdir -p "$build"
+# -O0 with line tables only: half the build time of -O1 on two cores, readable stack traces.
+if ! CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -gline-tables-only" -DQUILLARY_FUZZ=ON -DQUILLARY_BENCH=OFF \
     "-DCMAKE_CXX_FLAGS=$sanitize" "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" \
-    >"$build.configure.log" 2>&1; then
-  cat "$build.configure.log"
+    >"$build/configure.log" 2>&1; then
+  cat "$build/configure.log"
   echo "fuzz: FAILED (configure)"
   exit 1
 fi
 
 echo "== fuzz: build"
-if ! cmake --build "$build" -j "$jobs" --target "${targets[@]/#/fuzz_}"; then
+if ! cmake --build "$build" -j "$jobs" --target fuzz_loaders; then
   echo "fuzz: FAILED (build)"
   exit 1
 fi

@@ -1,12 +1,14 @@
-// One libFuzzer entry for every loader of hand-written files; QUILLARY_FUZZ_TARGET picks which.
-// Each input gets a fresh engine set up as the game sets it up, so no state carries over
-// between inputs and a report always replays from its one input file.
+// One libFuzzer entry for every loader of hand-written files. The binary's name picks the loader
+// (fuzz_scene, fuzz_template, fuzz_animator, fuzz_input), else $QUILLARY_FUZZ_TARGET does.
+// One engine, set up as the game sets it up, serves every input (a fresh one per input spent
+// most of the time on set-up); what an input leaves behind is destroyed before the next.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -19,7 +21,7 @@
 
 namespace {
 
-const std::string_view kTarget = QUILLARY_FUZZ_TARGET;
+std::string kTarget;
 
 std::filesystem::path& ScratchRoot() {
     static std::filesystem::path root;
@@ -31,7 +33,17 @@ void WriteFile(const std::filesystem::path& path, const std::string& text) {
     out << text;
 }
 
-void RunEngineTarget(const std::string& text) {
+// What set-up itself made (templates built in code, persistent services): kept.
+struct {
+    size_t persistent = 0, templates = 0;
+} baseline;
+
+std::unique_ptr<engine::Engine>& TheEngine() {
+    static std::unique_ptr<engine::Engine> e;
+    return e;
+}
+
+void StartEngine() {
     app::RunOptions options;
     options.headless = true;
     options.prefsFile = (ScratchRoot() / "prefs.db").string();
@@ -40,8 +52,14 @@ void RunEngineTarget(const std::string& text) {
     // after it, so scenes may name real templates and assets.
     config.contentRoots = app::DefaultContentRoots();
     config.contentRoots.insert(config.contentRoots.begin(), ScratchRoot().string());
-    engine::Engine engine(config);
-    app::SetUpEngine(engine, options);
+    TheEngine() = std::make_unique<engine::Engine>(config);
+    app::SetUpEngine(*TheEngine(), options);
+    baseline.persistent = TheEngine()->persistentScene().roots().size();
+    baseline.templates = TheEngine()->templates().roots().size();
+}
+
+void RunEngineTarget(const std::string& text) {
+    engine::Engine& engine = *TheEngine();
     if (kTarget == "scene") {
         if (engine.LoadSceneFromText("Fuzz", text, "fuzz.json"))
             for (int i = 0; i < 3; ++i) engine.Frame(1.0 / 60.0);
@@ -54,19 +72,36 @@ void RunEngineTarget(const std::string& text) {
         }
     } else {
         WriteFile(ScratchRoot() / "animators" / "Fuzz.json", text);
+        engine.assets().Clear();
         engine.assets().Load<engine::AnimatorController>("Fuzz");
     }
+    // Nothing of this input may reach the next one.
+    engine.LoadSceneFromText("Empty", R"({"objects": []})", "empty.json");
+    while (engine.persistentScene().roots().size() > baseline.persistent)
+        engine.DestroyImmediate(engine.persistentScene().roots().back().get());
+    while (engine.templates().roots().size() > baseline.templates)
+        engine.DestroyImmediate(engine.templates().roots().back().get());
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     engine::Log::SetEcho(false);
+    const std::string name = *argc > 0 ? std::filesystem::path((*argv)[0]).filename().string() : "";
+    if (name.rfind("fuzz_", 0) == 0 && name != "fuzz_loaders") kTarget = name.substr(5);
+    else if (const char* env = std::getenv("QUILLARY_FUZZ_TARGET")) kTarget = env;
+    if (kTarget != "scene" && kTarget != "template" && kTarget != "animator" && kTarget != "input") {
+        std::fprintf(stderr, "fuzz: run as fuzz_scene, fuzz_template, fuzz_animator or fuzz_input "
+                             "(or set QUILLARY_FUZZ_TARGET)\n");
+        std::exit(2);
+    }
     char pattern[] = "/tmp/quillary-fuzz-XXXXXX";
     if (!mkdtemp(pattern)) return 1;
     ScratchRoot() = pattern;
     std::filesystem::create_directories(ScratchRoot() / "animators");
+    if (kTarget != "input") StartEngine();
     std::atexit([] {
+        TheEngine().reset();
         std::error_code ec;
         std::filesystem::remove_all(ScratchRoot(), ec);
     });

@@ -1,0 +1,137 @@
+// A frame of every scene in the content folders (found at run time, so the game's scenes join
+// as they arrive) with a finger dragging in circles: the update alone, and update + render at
+// 1280x720 with the software renderer. Heap allocations per frame come from a counting
+// operator new in this binary. Budgets: update 0.3 ms, update + render 4 ms (budget_ms).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <set>
+#include <unistd.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/render/RenderModule.h"
+#include "runtime/Runtime.h"
+
+namespace {
+std::atomic<uint64_t> allocations{0};
+}  // namespace
+
+// Counting allocator: every global new in this process goes through here.
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept { return operator new(size, t); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
+namespace {
+
+std::vector<std::string> SceneNames() {
+    std::set<std::string> names;
+    for (const auto& root : app::DefaultContentRoots()) {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(root) / "scenes", ec))
+            if (entry.path().extension() == ".json") names.insert(entry.path().stem().string());
+    }
+    return {names.begin(), names.end()};
+}
+
+struct SceneRun {
+    explicit SceneRun(const std::string& scene) : prefs(std::filesystem::temp_directory_path() /
+                                                        ("quillary-bench-" + std::to_string(::getpid()) + ".db")) {
+        engine::EngineConfig config;
+        config.contentRoots = app::DefaultContentRoots();
+        config.screenWidth = 1280;
+        config.screenHeight = 720;
+        engine = std::make_unique<engine::Engine>(config);
+        app::RunOptions options;
+        options.headless = true;
+        options.prefsFile = prefs.string();
+        app::SetUpEngine(*engine, options);
+        ok = engine->LoadSceneNow(scene);
+        engine->input().QueuePointer(Finger(), true);
+    }
+    ~SceneRun() {
+        engine.reset();
+        std::error_code ec;
+        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(prefs.string() + suffix, ec);
+    }
+    // A finger going round the middle of the screen, one step a frame.
+    engine::Vec2 Finger() {
+        const float a = static_cast<float>(step++) * 0.05f;
+        return {640 + 200 * std::cos(a), 360 + 150 * std::sin(a)};
+    }
+    void Frame() {
+        engine->input().QueueMove(Finger());
+        engine->Frame(1.0 / 60);
+    }
+
+    std::filesystem::path prefs;
+    std::unique_ptr<engine::Engine> engine;
+    bool ok = false;
+    int step = 0;
+};
+
+void RunFrames(benchmark::State& state, const std::string& scene, bool render, double budgetMs) {
+    SceneRun run(scene);
+    if (!run.ok) return state.SkipWithError(("scene " + scene + " did not load").c_str());
+    std::unique_ptr<engine::OffscreenTarget> target;
+    if (render) {
+        std::string error;
+        target = engine::OffscreenTarget::Create(1280, 720, error);
+        if (!target) return state.SkipWithError(error.c_str());
+    }
+    // Past start-up work (first layout, atlas pages, lazy loads): the steady state.
+    for (int i = 0; i < 120; ++i) {
+        run.Frame();
+        if (target) engine::RenderScene(*run.engine, *target);
+    }
+    const uint64_t before = allocations.load();
+    int64_t frames = 0;
+    for (auto _ : state) {
+        run.Frame();
+        if (target) {
+            engine::RenderScene(*run.engine, *target);
+            target->Present();
+        }
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] =
+        frames ? static_cast<double>(allocations.load() - before) / static_cast<double>(frames) : 0;
+    state.counters["budget_ms"] = budgetMs;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    engine::Log::SetEcho(false);
+    for (const std::string& scene : SceneNames()) {
+        benchmark::RegisterBenchmark(("BM_SceneFrameUpdate/" + scene).c_str(),
+                                     [scene](benchmark::State& s) { RunFrames(s, scene, false, 0.3); })
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("BM_SceneFrameUpdateRender/" + scene).c_str(),
+                                     [scene](benchmark::State& s) { RunFrames(s, scene, true, 4.0); })
+            ->Unit(benchmark::kMicrosecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# The benchmark command (not part of the test command): builds the release preset, runs every
+# benchmark in build/release/bench/, measures start-up to the first rendered frame and the peak
+# resident memory of headless runs, prints one table and writes it with the machine into
+# docs/PERFORMANCE.md.
+#   BENCH_FILTER: a --benchmark_filter regex for the Google Benchmark binaries (default all).
+#   BENCH_MIN_TIME: --benchmark_min_time in seconds (default 0.2).
+set -uo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root" || exit 1
+# shellcheck source=scripts/preset.sh
+source scripts/preset.sh
+
+jobs="$(nproc)"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
+
+bash scripts/install-deps.sh || exit 1
+echo "== bench: configure and build (release)"
+configure_preset release "$work/configure.log" || exit 1
+bench_targets=()
+for src in bench/*.cpp; do bench_targets+=("$(basename "$src" .cpp)"); done
+cmake --build build/release -j "$jobs" --target quillary "${bench_targets[@]}" || exit 1
+
+results="$work/results.tsv"  # name <tab> figure <tab> unit <tab> budget (or -) <tab> note
+: >"$results"
+
+echo "== bench: benchmarks"
+for exe in build/release/bench/*; do
+  [ -f "$exe" ] && [ -x "$exe" ] || continue
+  name="$(basename "$exe")"
+  echo "-- $name"
+  if ! "$exe" --benchmark_format=console --benchmark_out="$work/$name.json" --benchmark_out_format=json \
+      --benchmark_min_time="${BENCH_MIN_TIME:-0.2}" ${BENCH_FILTER:+--benchmark_filter="$BENCH_FILTER"}; then
+    printf '%s\t-\t-\t-\tFAILED to run\n' "$name" >>"$results"
+    continue
+  fi
+  python3 - "$work/$name.json" >>"$results" <<'PY'
+import json, sys
+doc = json.load(open(sys.argv[1]))
+to_ms = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+for b in doc.get("benchmarks", []):
+    if b.get("run_type") == "aggregate" or b.get("error_occurred"):
+        if b.get("error_occurred"):
+            print(f"{b['name']}\t-\t-\t-\tskipped: {b.get('error_message', '')}")
+        continue
+    ms = b["real_time"] * to_ms[b.get("time_unit", "ns")]
+    budget = b.get("budget_ms")
+    notes = [f"{k}={b[k]:g}" for k in sorted(b) if k == "allocs_per_frame"]
+    figure = f"{ms:.4f}" if ms < 1 else f"{ms:.2f}"
+    print(f"{b['name']}\t{figure}\tms\t{budget if budget else '-'}\t{' '.join(notes)}")
+PY
+done
+
+app=build/release/app/quillary
+prefs="$work/prefs.db"
+
+echo "== bench: start-up to the first rendered frame (Main, headless)"
+startup=()
+for _ in $(seq 1 11); do
+  ms="$("$app" --headless --scene Main --frames 1 --report-startup --prefs "$prefs" 2>/dev/null |
+        sed -n 's/^startup: first frame rendered after \([0-9.]*\) ms$/\1/p')"
+  [ -n "$ms" ] && startup+=("$ms")
+done
+if [ ${#startup[@]} -gt 0 ]; then
+  median="$(printf '%s\n' "${startup[@]}" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')"
+  printf 'first frame, headless (Main, median of %d)\t%s\tms\t150\t\n' "${#startup[@]}" "$median" >>"$results"
+else
+  printf 'first frame, headless (Main)\t-\t-\t150\tno figure reported\n' >>"$results"
+fi
+if command -v xvfb-run >/dev/null; then
+  echo "== bench: start-up to the first presented frame (Main, window under Xvfb)"
+  windowed=()
+  for _ in $(seq 1 5); do
+    ms="$(SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x720x24" \
+          "$app" --scene Main --frames 2 --report-startup --prefs "$prefs" 2>/dev/null |
+          sed -n 's/^startup: first frame rendered after \([0-9.]*\) ms$/\1/p')"
+    [ -n "$ms" ] && windowed+=("$ms")
+  done
+  if [ ${#windowed[@]} -gt 0 ]; then
+    median="$(printf '%s\n' "${windowed[@]}" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')"
+    printf 'first frame, window under Xvfb (Main, median of %d)\t%s\tms\t150\t\n' "${#windowed[@]}" "$median" >>"$results"
+  fi
+fi
+
+echo "== bench: peak resident memory of headless runs"
+# Every scene, a minute of play with a finger dragging across it.
+steps="$work/drag.json"
+python3 - "$steps" <<'PY'
+import json, math, sys
+steps = [{"frame": 1, "down": [960, 540]}]
+for f in range(2, 3600, 2):
+    a = f * 0.03
+    steps.append({"frame": f, "move": [960 + 500 * math.cos(a), 540 + 300 * math.sin(a)]})
+    if f % 240 == 0:
+        steps += [{"frame": f, "up": [960, 540]}, {"frame": f + 1, "down": [960, 540]}]
+json.dump(steps, open(sys.argv[1], "w"))
+PY
+scenes="$(for d in build/release/content/scenes content/scenes; do ls "$d"/*.json 2>/dev/null; done |
+          xargs -rn1 basename | sed 's/\.json$//' | sort -u)"
+for scene in $scenes; do
+  python3 - "$app" "$scene" "$steps" "$prefs" >>"$results" <<'PY'
+import resource, subprocess, sys
+app, scene, steps, prefs = sys.argv[1:]
+rc = subprocess.call([app, "--headless", "--scene", scene, "--frames", "3600", "--input", steps,
+                      "--prefs", prefs], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+peak_mb = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss / 1024.0
+note = "" if rc == 0 else f"exit code {rc}"
+print(f"peak memory, headless {scene} (3600 frames)\t{peak_mb:.1f}\tMB\t120\t{note}")
+PY
+done
+
+# The table, with a verdict where a budget applies.
+table="$work/table.md"
+python3 - "$results" >"$table" <<'PY'
+import sys
+rows = [line.rstrip("\n").split("\t") for line in open(sys.argv[1]) if line.strip()]
+print("| benchmark | figure | budget | verdict | note |")
+print("|---|---:|---:|---|---|")
+for name, figure, unit, budget, note in rows:
+    shown = f"{figure} {unit}" if figure != "-" else "-"
+    verdict = ""
+    if budget != "-" and figure != "-":
+        verdict = "within" if float(figure) < float(budget) else "**over**"
+    print(f"| {name} | {shown} | {'-' if budget == '-' else budget + ' ' + (unit if unit != '-' else '')} | {verdict} | {note} |")
+PY
+
+cpu="$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)"
+mem="$(awk '/^MemTotal/ {printf "%.1f GB", $2 / 1048576}' /proc/meminfo)"
+commit="$(git rev-parse --short HEAD 2>/dev/null || echo unknown)"
+{
+  echo "# Performance"
+  echo
+  echo "Written by \`scripts/bench.sh\` (do not edit by hand). Budgets: a frame update under 0.3 ms,"
+  echo "update + render under 4 ms, first frame under 150 ms, peak memory under 120 MB."
+  echo "Benchmarks state their own budget with a \`budget_ms\` counter; \`allocs_per_frame\` comes from"
+  echo "the counting allocator in \`bench/scene_bench.cpp\`."
+  echo
+  echo "Machine: $(nproc) cores, $cpu, $mem memory; $(uname -sr); commit $commit; $(date -u '+%Y-%m-%d %H:%M UTC')."
+  echo
+  cat "$table"
+} >docs/PERFORMANCE.md
+
+echo
+cat "$table"
+echo
+echo "bench.sh: written to docs/PERFORMANCE.md"
