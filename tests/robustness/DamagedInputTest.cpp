@@ -65,6 +65,7 @@ protected:
         EngineConfig config;
         config.contentRoots = app::DefaultContentRoots();
         config.contentRoots.insert(config.contentRoots.begin(), dir.string());
+        engine.reset();  // engines nest: the old one goes before the new one exists
         engine = std::make_unique<Engine>(config);
         app::RunOptions options;
         options.headless = true;
