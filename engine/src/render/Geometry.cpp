@@ -277,55 +277,87 @@ void BuildLineStrip(std::span<const Vec2> points, float width, const Gradient& g
     // One quad per span. A gentle bend shares a mitred pair of vertices between its two spans
     // (no extra triangles: the software renderer pays per triangle); a sharp bend, or one whose
     // spans are too short for the mitre, ends each span square and fills the outer wedge with
-    // an arc (the inner side overlaps).
+    // an arc (the inner side overlaps). Pieces meet at shared vertices with no vertex in the
+    // middle of another piece's edge, so the rasteriser leaves no hairline cracks.
     auto segLength = [&](size_t seg) { return along[seg + 1] - along[seg]; };
-    uint32_t startL = 0, startR = 0;  // the current span's first pair
-    auto pair = [&](Vec2 p, Vec2 off, Color c) {
+    auto vertex = [&](Vec2 p, Color c) {
         uint32_t i = out.nextIndex();
-        PushVertex(out, p + off, c, {0, 1});
-        PushVertex(out, p - off, c, {0, 0});
+        PushVertex(out, p, c, {0.5f, 0.5f});
         return i;
     };
-    {
-        uint32_t i = pair(pts[0], Perp(dirOf(0)) * h, colorAt(0));
-        startL = i;
-        startR = i + 1;
-    }
+    auto tri = [&](uint32_t a, uint32_t b, uint32_t c) { out.indices.insert(out.indices.end(), {a, b, c}); };
+    struct End {
+        uint32_t l, r;
+        int64_t c = -1;  // a vertex on the centreline when a round join meets this end
+    };
+    auto span = [&](const End& a, const End& b) {
+        if (a.c < 0 && b.c < 0) {
+            out.AddQuad(a.l, b.l, b.r, a.r);
+        } else if (a.c < 0) {
+            auto bc = static_cast<uint32_t>(b.c);
+            tri(a.l, b.l, bc), tri(a.l, bc, a.r), tri(a.r, bc, b.r);
+        } else if (b.c < 0) {
+            auto ac = static_cast<uint32_t>(a.c);
+            tri(ac, a.l, b.l), tri(ac, b.l, b.r), tri(ac, b.r, a.r);
+        } else {
+            auto ac = static_cast<uint32_t>(a.c), bc = static_cast<uint32_t>(b.c);
+            tri(a.l, b.l, bc), tri(a.l, bc, ac), tri(ac, bc, b.r), tri(ac, b.r, a.r);
+        }
+    };
+    // A fan from `first` around `center` turning by `turn` to `last`: the two ends are existing
+    // vertices, only the points in between are new.
+    auto arc = [&](uint32_t hub, uint32_t first, uint32_t last, Vec2 center, float a0, float turn, Color c, int perHalf) {
+        float wanted = std::ceil(std::fabs(turn) / kPi * static_cast<float>(perHalf));
+        int steps = wanted >= 1 && wanted < 256 ? static_cast<int>(wanted) : 1;
+        uint32_t prev = first;
+        for (int i = 1; i < steps; ++i) {
+            float a = a0 + turn * static_cast<float>(i) / static_cast<float>(steps);
+            uint32_t next = vertex(center + Vec2(std::cos(a), std::sin(a)) * h, c);
+            if (hub != prev) tri(hub, prev, next);
+            prev = next;
+        }
+        if (hub != prev) tri(hub, prev, last);
+    };
+
+    const Vec2 d0 = dirOf(0);
+    End start{vertex(pts[0] + Perp(d0) * h, colorAt(0)), vertex(pts[0] - Perp(d0) * h, colorAt(0))};
+    // Start cap: a half disc behind the first point, fanned from its left corner so it shares
+    // the span's whole end edge.
+    arc(start.l, start.l, start.r, pts[0], std::atan2(d0.x, -d0.y), kPi, colorAt(0), arcSegments);
     for (size_t i = 1; i < n; ++i) {
-        Vec2 d0 = dirOf(i - 1);
+        Vec2 da = dirOf(i - 1);
         Color c = colorAt(i);
         if (i + 1 == n) {
-            uint32_t e = pair(pts[i], Perp(d0) * h, c);
-            out.AddQuad(startL, e, e + 1, startR);
+            End e{vertex(pts[i] + Perp(da) * h, c), vertex(pts[i] - Perp(da) * h, c)};
+            span(start, e);
+            // End cap: right corner, ahead, left corner.
+            arc(e.r, e.r, e.l, pts[i], std::atan2(-da.x, da.y), kPi, c, arcSegments);
             break;
         }
-        Vec2 d1 = dirOf(i);
-        float turn = std::atan2(Cross(d0, d1), d0.x * d1.x + d0.y * d1.y);
+        Vec2 db = dirOf(i);
+        float turn = std::atan2(Cross(da, db), da.x * db.x + da.y * db.y);
         float reach = h * std::tan(std::fabs(turn) * 0.5f);  // how far the mitre's inner corner runs back
         if (std::fabs(turn) < 0.5f && reach <= segLength(i - 1) && reach <= segLength(i)) {
-            Vec2 m = Perp(d0) + Perp(d1);
+            Vec2 m = Perp(da) + Perp(db);
             m /= Length(m);
-            float scale = h / (m.x * Perp(d1).x + m.y * Perp(d1).y);
-            uint32_t e = pair(pts[i], m * scale, c);
-            out.AddQuad(startL, e, e + 1, startR);
-            startL = e;
-            startR = e + 1;
+            Vec2 off = m * (h / (m.x * Perp(db).x + m.y * Perp(db).y));
+            End e{vertex(pts[i] + off, c), vertex(pts[i] - off, c)};
+            span(start, e);
+            start = e;
             continue;
         }
-        uint32_t e = pair(pts[i], Perp(d0) * h, c);
-        out.AddQuad(startL, e, e + 1, startR);
-        uint32_t s2 = pair(pts[i], Perp(d1) * h, c);
-        startL = s2;
-        startR = s2 + 1;
+        uint32_t centre = vertex(pts[i], c);
+        End e{vertex(pts[i] + Perp(da) * h, c), vertex(pts[i] - Perp(da) * h, c), centre};
+        End next{vertex(pts[i] + Perp(db) * h, c), vertex(pts[i] - Perp(db) * h, c), centre};
+        span(start, e);
+        start = next;
         if (std::fabs(turn) < 1e-3f) continue;
         // Turning left (counter-clockwise) opens a gap on the right, and the other way round.
-        Vec2 outer = turn > 0 ? -Perp(d0) : Perp(d0);
-        Arc(out, pts[i], h, std::atan2(outer.y, outer.x), turn, c, arcSegments);
+        if (turn > 0)
+            arc(centre, e.r, next.r, pts[i], std::atan2(-da.x, da.y), turn, c, arcSegments);
+        else
+            arc(centre, e.l, next.l, pts[i], std::atan2(da.x, -da.y), turn, c, arcSegments);
     }
-    Vec2 ds = dirOf(0), de = dirOf(n - 2);
-    Vec2 ls = Perp(ds), le = Perp(de);
-    Arc(out, pts[0], h, std::atan2(ls.y, ls.x), kPi, colorAt(0), arcSegments);            // left, back, right
-    Arc(out, pts[n - 1], h, std::atan2(-le.y, -le.x), kPi, colorAt(n - 1), arcSegments);  // right, ahead, left
 }
 
 // ---- splines ----

@@ -1,6 +1,7 @@
 #include "SdlBackend.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.h"
 
@@ -222,6 +223,24 @@ void SdlBackend::Draw(SDL_Texture* tex, BlendMode blend, Uint8 minAlpha, const u
         Log::Error(std::string("Render: drawing failed: ") + SDL_GetError());
 }
 
+void SdlBackend::SnapUprightQuads(const uint32_t* bi, uint32_t tris) {
+    // The software renderer cuts triangle corners to whole pixels but draws an upright quad as
+    // a rectangle whose width is cut separately, which can leave a one-pixel seam beside a
+    // neighbouring triangle. Cutting the quad's corners the same way first makes them agree.
+    for (uint32_t t = 0; t + 1 < tris; ++t) {
+        const uint32_t* q = bi + t * 3;
+        if (q[3] != q[0] || q[4] != q[2]) continue;
+        SDL_FPoint &a = scratch_[q[0]].position, &b = scratch_[q[1]].position, &c = scratch_[q[2]].position,
+                   &d = scratch_[q[5]].position;
+        if (a.y != b.y || b.x != c.x || c.y != d.y || d.x != a.x) continue;
+        for (SDL_FPoint* p : {&a, &b, &c, &d}) {
+            p->x = std::trunc(p->x);
+            p->y = std::trunc(p->y);
+        }
+        ++t;  // the pair is done
+    }
+}
+
 void SdlBackend::Submit(const DrawList& list) {
     const auto& verts = list.vertices();
     const auto& idx = list.indices();
@@ -240,12 +259,13 @@ void SdlBackend::Submit(const DrawList& list) {
             s.tex_coord = {v.uv.x, 1.0f - v.uv.y};
             minAlpha = std::min(minAlpha, s.color.a);
         }
+        const uint32_t* bi = idx.data() + b.firstIndex;
+        if (software_) SnapUprightQuads(bi, b.indexCount / 3);
         SDL_Texture* tex = nullptr;
         if (b.texture) {
             tex = TextureFor(*b.texture);
             if (!tex) continue;
         }
-        const uint32_t* bi = idx.data() + b.firstIndex;
         if (!software_ || !tex) {
             Draw(tex, b.blend, minAlpha, bi, static_cast<int>(b.indexCount), b.texture && b.texture->opaque());
             continue;

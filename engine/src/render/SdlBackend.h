@@ -69,6 +69,7 @@ private:
     bool TryPrescaledQuad(const Texture& t, const uint32_t* tri, BlendMode blend);
 
     SDL_Texture* TextureFor(const Texture& t);
+    void SnapUprightQuads(const uint32_t* indices, uint32_t triangles);
     // The texture with every texel multiplied by `color` (packed RGBA8), made on the second
     // frame in a row that asks for it; nullptr until then.
     SDL_Texture* TintedFor(const Texture& t, uint32_t color);

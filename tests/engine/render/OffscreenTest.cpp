@@ -1,6 +1,8 @@
 // Pixel probes on the software-rendered offscreen target: orientation, fills, strokes, blending.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -169,6 +171,59 @@ TEST_F(Offscreen, LineHasItsWidthRoundCapsAndGradient) {
     EXPECT_TRUE(Near(At(25, 100), kRed, 0.06f));
     EXPECT_TRUE(Near(At(175, 100), kBlue, 0.06f));
     EXPECT_TRUE(Near(At(100, 100), {0.5f, 0, 0.5f, 1}, 0.03f));
+}
+
+TEST_F(Offscreen, StrokesAreWatertightOnTheRasteriser) {
+    // Sharp joins, gentle bends and both caps: every pixel well inside the band is painted.
+    const std::vector<Vec2> pts{{30, 40}, {70, 160}, {100, 60}, {104, 62}, {108, 66}, {150, 150}, {175, 40}};
+    Mesh m;
+    BuildLineStrip(pts, 24, Gradient{}, m, 6);
+    Draw(nullptr, m);
+    std::vector<uint8_t> px;
+    ASSERT_TRUE(target->ReadPixels(px));
+    auto dist = [&](Vec2 p) {
+        float best = 1e9f;
+        for (size_t i = 0; i + 1 < pts.size(); ++i) {
+            Vec2 a = pts[i], ab = pts[i + 1] - a;
+            float t = std::clamp(((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / (ab.x * ab.x + ab.y * ab.y), 0.0f, 1.0f);
+            best = std::min(best, std::hypot(p.x - a.x - ab.x * t, p.y - a.y - ab.y * t));
+        }
+        return best;
+    };
+    int holes = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (dist({x + 0.5f, y + 0.5f}) < 10.5f && px[(static_cast<size_t>(199 - y) * 200 + x) * 4] == 0) ++holes;
+    EXPECT_EQ(holes, 0);
+}
+
+TEST_F(Offscreen, RadialFillsLeaveNoSeamBetweenTheirPieces) {
+    // Whole quarters go out as blits and the partial one as triangles: where they meet (the
+    // lines through the pivot) no pixel may be left out. Odd sizes and offsets on purpose.
+    const Rect where{23.3f, 31.7f, 141.9f, 127.3f};
+    for (float amount : {0.3f, 0.55f, 0.8f, 0.97f}) {
+        for (int origin = 0; origin < 4; ++origin) {
+            target->Clear(kBlack);
+            DrawFill({FillMethod::Radial360, origin, origin % 2 == 0, amount}, where);
+            FillSettings f{FillMethod::Radial360, origin, origin % 2 == 0, amount};
+            Mesh shape;
+            BuildFilledQuad(where, {0, 0, 1, 1}, kRed, f, shape);
+            int holes = 0;
+            for (int y = 0; y < 200; ++y)
+                for (int x = 0; x < 200; ++x) {
+                    // Pixels well inside the fill must be painted. "Well": the renderer cuts
+                    // triangle corners to whole pixels, moving edges by up to a pixel each way,
+                    // so the whole ring 1.5 px around the pixel's centre must be in the fill.
+                    bool inside = test::MeshCovers(shape, {x + 0.5f, y + 0.5f});
+                    for (int k = 0; k < 24 && inside; ++k) {
+                        float a = static_cast<float>(k) * kPi / 12;
+                        inside = test::MeshCovers(shape, {x + 0.5f + 1.5f * std::cos(a), y + 0.5f + 1.5f * std::sin(a)});
+                    }
+                    if (inside && Near(At(x, y), kBlack)) ++holes;
+                }
+            EXPECT_EQ(holes, 0) << "amount " << amount << " origin " << origin;
+        }
+    }
 }
 
 TEST_F(Offscreen, BlendingAlphaAndAdditive) {
