@@ -329,3 +329,29 @@ TEST_F(Tracing, TouchHandSizes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Tracing, AnyOrderWordLetterBecomesTheOneTracedWhenTouched) {
+    Start(1);
+    game::CompoundShape* word = game->compoundShape.Get();
+    game::Shape* third = word->shapes[2].Get();
+    third->enablePriorityOrder = false;
+    third->tracingPaths[0]->curve->object().SetActive(true);
+    Press(third->tracingPaths[0]->curve->points[0]->position());
+    EXPECT_EQ(shape(), third);
+    EXPECT_EQ(game->selectedTracingPath.Get(), third->tracingPaths[0].Get());
+}
+
+TEST_F(Tracing, PauseAndResumeNeedAPlayTimeTimer) {
+    Start();
+    game->Pause();
+    EXPECT_TRUE(game->isRunning);
+    game->DisableGameManager();
+    game->Resume();
+    EXPECT_FALSE(game->isRunning);
+    game->EnableGameManager();
+    EXPECT_TRUE(game->isRunning);
+}
+
+}  // namespace
