@@ -48,10 +48,11 @@ void StartEngine() {
     options.headless = true;
     options.prefsFile = (ScratchRoot() / "prefs.db").string();
     engine::EngineConfig config;
-    // The scratch folder first, so the animator loader reads the fuzzed file; the real content
-    // after it, so scenes may name real templates and assets.
+    // The scratch folder first, so the animator loader reads the fuzzed file; the real and the
+    // test content after it, so scenes may name their templates and assets.
     config.contentRoots = app::DefaultContentRoots();
     config.contentRoots.insert(config.contentRoots.begin(), ScratchRoot().string());
+    config.contentRoots.push_back(QUILLARY_TEST_CONTENT);
     TheEngine() = std::make_unique<engine::Engine>(config);
     app::SetUpEngine(*TheEngine(), options);
     baseline.persistent = TheEngine()->persistentScene().roots().size();
