@@ -529,7 +529,7 @@ json WriteLetter(const std::string& outDir, const LetterSet& set, const LetterDa
     WriteSprite(outDir, "thumbnails/" + l.latin, square, true);
 
     json strokes = json::array();
-    int marker = 1;
+    int pointIndex = 0;  // letter-wide index of each stroke's first guide point
     for (size_t k = 0; k < b.strokes.size(); ++k) {
         const StrokeBuild& s = b.strokes[k];
         const StrokeData& d = l.strokes[k];
@@ -537,9 +537,10 @@ json WriteLetter(const std::string& outDir, const LetterSet& set, const LetterDa
         WriteSprite(outDir, sprite, WhiteFromMask(s.sprite), false);
         json pts = json::array();
         for (Vec2 p : d.points) pts.push_back(P(p));
-        const int from = marker, to = marker + 1;
-        marker += 2;
-        json j = {{"name", "Path-" + std::to_string(from) + "-" + std::to_string(to)},
+        const int from = pointIndex, to = pointIndex + int(d.points.size()) - 1;
+        pointIndex = to + 1;
+        const std::string prefix = s.fill.method == FillMethod::Point ? "Dot-" : "Path-";
+        json j = {{"name", prefix + std::to_string(from) + "-" + std::to_string(to)},
                   {"from", from},
                   {"to", to},
                   {"fillMethod", FillMethodName(s.fill.method)},

@@ -17,6 +17,7 @@
 #include "Json.h"
 #include "LetterBuild.h"
 #include "Letters.h"
+#include "Templates.h"
 #include "Utf8.h"
 #include "Wav.h"
 #include "Words.h"
@@ -155,6 +156,31 @@ json WriteWordPicture(FontFile& emoji, const WordData& w, const std::string& out
     return {{"width", size}, {"height", size}};
 }
 
+// The stroke numbers the markers show, in Arabic-Indic digits: a filled badge at a stroke's
+// start, a ring at its end.
+void WriteNumberSprites(FontFile& arabic, const std::string& outDir, int count) {
+    const fs::path dir = fs::path(outDir) / "sprites" / "numbers";
+    fs::create_directories(dir);
+    const Color8 warm{245, 140, 40, 255}, white{255, 255, 255, 255};
+    for (int k = 1; k <= count; ++k) {
+        const std::string digit = EncodeUtf8(char32_t(0x0660 + k));
+        for (bool end : {false, true}) {
+            RgbaImage img(128, 128, {255, 255, 255, 0});
+            if (end) {
+                img.FillCircle(64, 64, 58, white);
+                img.StrokeCircle(64, 64, 52, 9, warm);
+            } else {
+                img.FillCircle(64, 64, 60, white);
+                img.FillCircle(64, 64, 53, warm);
+            }
+            arabic.DrawText(img, digit, 64, 92, 78, end ? warm : white, 0.5f);
+            const std::string base = (dir / (std::to_string(k) + (end ? "-end" : ""))).string();
+            WritePng(base + ".png", img);
+            SaveJsonFile(base + ".json", {{"pixelsPerUnit", 100}, {"pivot", {0.5, 0.5}}});
+        }
+    }
+}
+
 }  // namespace
 
 void BuildAll(const PipelineOptions& o) {
@@ -190,6 +216,10 @@ void BuildAll(const PipelineOptions& o) {
         fs::create_directories(o.docsDir);
         fs::copy_file(sheetPath, fs::path(o.docsDir) / "contact-sheet.png", fs::copy_options::overwrite_existing);
     }
+
+    size_t mostStrokes = 0;
+    for (const auto& l : set.letters) mostStrokes = std::max(mostStrokes, l.strokes.size());
+    WriteNumberSprites(font, o.outDir, int(mostStrokes));
 
     // Word pictures.
     ParallelFor(words.size(), o.jobs, [&](size_t i) {
@@ -273,6 +303,7 @@ void BuildAll(const PipelineOptions& o) {
         soundList[r.name] = {{"seconds", std::round(info.seconds * 1000) / 1000}};
     }
     SaveJsonFile((fs::path(o.outDir) / "sounds.manifest.json").string(), {{"sounds", soundList}});
+    WriteTemplates(o.outDir, {{"letters", letters}});
     std::ofstream(stamp.string()) << "built\n";
 }
 

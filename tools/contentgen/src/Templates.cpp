@@ -1,0 +1,138 @@
+#include "Templates.h"
+
+#include <filesystem>
+
+#include "Json.h"
+
+namespace fs = std::filesystem;
+
+namespace contentgen {
+
+namespace {
+
+json Ref(const std::string& path) { return {{"path", path}}; }
+
+// Images draw inside a canvas: each of the letter's pictures is its own small world-space
+// canvas, sorted with the world (the letter under its fills, the numbers above the strokes).
+json WorldCanvas(int sortingOrder) {
+    return {{"type", "Canvas"}, {"renderMode", "WorldSpace"}, {"sortingOrder", sortingOrder}};
+}
+
+json Marker(const std::string& name, const json& at, const std::string& sprite) {
+    return {{"name", name},
+            {"position", at},
+            {"components",
+             {{{"type", "RectTransform"}, {"sizeDelta", {0.9, 0.9}}},
+              {{"type", "Image"}, {"sprite", sprite}},
+              WorldCanvas(3),
+              {{"type", "Animator"}, {"controller", kNumberAnimator}}}}};
+}
+
+}  // namespace
+
+json LetterTemplate(const json& l) {
+    const std::string title = l["title"];
+    json paths = json::array(), pathRefs = json::array();
+    const float radius = l["pointRadius"].get<float>();
+    int strokeNumber = 0;
+    for (const json& s : l["strokes"]) {
+        ++strokeNumber;
+        const json& pts = s["points"];
+        const int from = s["from"], to = s["to"];
+        const std::string name = s["name"];
+        json points = json::array(), pointRefs = json::array();
+        for (size_t i = 0; i < pts.size(); ++i) {
+            const std::string p = "P" + std::to_string(from + int(i));
+            points.push_back({{"name", p},
+                              {"tag", "Point"},
+                              {"position", pts[i]},
+                              {"components", {{{"type", "CircleCollider2D"}, {"radius", radius}}}}});
+            pointRefs.push_back(Ref(name + "/Curve/" + p));
+        }
+        const std::string number = "numbers/" + std::to_string(strokeNumber);
+        json image = {{"type", "Image"},
+                      {"sprite", s["fillSprite"]},
+                      {"imageType", "Filled"},
+                      {"fillMethod", s["fillKind"] == "Simple" ? "Radial360" : s["fillKind"]},
+                      {"fillOrigin", s["fillOrigin"]},
+                      {"fillClockwise", s["clockwise"]},
+                      {"fillAmount", 0}};
+        paths.push_back(
+            {{"name", name},
+             {"components",
+              {{{"type", "TracingPath"},
+                {"fillMethod", s["fillMethod"]},
+                {"completeOffset", s["completeOffset"]},
+                {"firstNumber", Ref(name + "/Start-" + std::to_string(from))},
+                {"secondNumber", Ref(name + "/End-" + std::to_string(to))}}}},
+             {"children",
+              {{{"name", "Fill"},
+                {"tag", "Fill"},
+                {"position", s["fillCenter"]},
+                {"components",
+                 {{{"type", "RectTransform"},
+                   {"anchoredPosition", s["fillCenter"]},
+                   {"sizeDelta", {s["fillSize"], s["fillSize"]}}},
+                  image,
+                  WorldCanvas(1)}}},
+               {{"name", "Curve"},
+                {"components", {{{"type", "Curve"}, {"points", pointRefs}, {"pointColliderRadius", radius}}}},
+                {"children", points}},
+               Marker("Start-" + std::to_string(from), pts.front(), number),
+               Marker("End-" + std::to_string(to), pts.back(), number + "-end")}}});
+        pathRefs.push_back(Ref(name));
+    }
+    // Hit areas: circles along the strokes, wider than the ink, so a finger that strays a
+    // little is still on the letter.
+    json circles = json::array();
+    for (const json& h : l["hitAreas"])
+        circles.push_back({{"type", "CircleCollider2D"}, {"offset", h["center"]}, {"radius", h["radius"]}});
+
+    json children = json::array();
+    children.push_back({{"name", "Content"},
+                        {"components",
+                         {{{"type", "RectTransform"}, {"sizeDelta", l["size"]}},
+                          {{"type", "Image"}, {"sprite", l["sprite"]}, {"color", "#FFFFFF66"}},
+                          WorldCanvas(0)}}});
+    children.push_back({{"name", "Collider"}, {"tag", "Collider"}, {"components", circles}});
+    for (auto& p : paths) children.push_back(p);
+
+    json vowels = json::array();
+    for (const auto& v : l["vowels"]) vowels.push_back(v);
+    return {{"name", title},
+            {"tag", "Shape"},
+            {"components",
+             {{{"type", "Shape"},
+               {"thumbnail", l["thumbnail"]},
+               {"speech", l["speech"]},
+               {"vowels", vowels},
+               {"tracingPaths", pathRefs},
+               {"enablePriorityOrder", true}},
+              {{"type", "Animator"}, {"controller", kLetterAnimator}}}},
+            {"children", children}};
+}
+
+json CatalogueTemplate(const json& letters) {
+    json shapes = json::array();
+    for (const json& l : letters)
+        shapes.push_back({{"prefab", {{"template", l["title"]}}}, {"picture", l["thumbnail"]}, {"clip", l["speech"]}});
+    // Stroke widths in letter units: about the ink's width (Content's scale is 1).
+    return {{"name", kCatalogueName},
+            {"components",
+             {{{"type", "ShapesManager"},
+               {"shapes", shapes},
+               {"shapeLabel", "Letter"},
+               {"shapePrefix", "Letter"},
+               {"GameShapeLineWidth", 0.55},
+               {"AlbumShapeLineWidth", 0.55}}}}};
+}
+
+void WriteTemplates(const std::string& outDir, const json& manifest) {
+    const fs::path dir = fs::path(outDir) / "templates";
+    fs::create_directories(dir);
+    for (const json& l : manifest["letters"])
+        SaveJsonFile((dir / (l["title"].get<std::string>() + ".json")).string(), LetterTemplate(l));
+    SaveJsonFile((dir / (std::string(kCatalogueName) + ".json")).string(), CatalogueTemplate(manifest["letters"]));
+}
+
+}  // namespace contentgen
