@@ -112,7 +112,11 @@ struct Collector {
                 auto* r = static_cast<Renderer*>(comp);
                 s.world.push_back({r->sortingLayerIndex(), r->sortingOrder, s.seq++, r, -1});
             } else if (kind & kGraphic) {
-                if (canvas >= 0) s.canvases[static_cast<size_t>(canvas)].graphics.push_back(static_cast<Graphic*>(comp));
+                auto* g = static_cast<Graphic*>(comp);
+                if (canvas >= 0)
+                    s.canvases[static_cast<size_t>(canvas)].graphics.push_back(g);
+                else if (g->FirstOrphanReport())
+                    Log::Warning(g->TypeName() + " on '" + o.Path() + "' is not inside a Canvas: it is not drawn");
             } else if (kind & kCamera) {
                 s.cameras.push_back(static_cast<Camera*>(comp));
             }

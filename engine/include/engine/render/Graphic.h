@@ -2,6 +2,8 @@
 // The base of UI elements that draw inside a canvas (images; other modules' UI text). A
 // graphic draws in its RectTransform's rect and, when raycastTarget is on, catches the pointer
 // there, so whatever lies under it on screen cannot be pressed.
+#include <utility>
+
 #include "engine/core/Component.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Rect.h"
@@ -35,10 +37,15 @@ public:
     Canvas* canvas() const;
 
     void Reflect(Reflector& r) override;
+    // True the first time only: a graphic outside every canvas is not drawn, and says so once.
+    bool FirstOrphanReport() { return !std::exchange(reportedOrphan_, true); }
 
 protected:
     Graphic() = default;
     Graphic(const Graphic& o) : Component(o), color(o.color), raycastTarget(o.raycastTarget) {}
+
+private:
+    bool reportedOrphan_ = false;
 };
 
 }  // namespace engine
