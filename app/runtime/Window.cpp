@@ -4,11 +4,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "engine/prefs/Prefs.h"
 #include "engine/render/RenderTarget.h"
 #include "runtime/Runtime.h"
 #include "engine/render/RenderModule.h"
+#include "game/tracing/ShapesManager.h"
+#include "game/tracing_game/RobotChild.h"
 
 namespace app {
 
@@ -48,6 +51,7 @@ int RunWindowed(const RunOptions& options) {
     config.screenHeight = window->height();
     engine::Engine engine(config);
     SetUpEngine(engine, options);
+    if (options.letter >= 0) game::ShapesManager::Shape::selectedShapeID = options.letter;
     if (!engine.LoadSceneNow(options.scene)) {
         std::fprintf(stderr, "quillary: scene '%s' could not be loaded\n", options.scene.c_str());
         return 2;
@@ -57,6 +61,9 @@ int RunWindowed(const RunOptions& options) {
     Uint64 last = SDL_GetPerformanceCounter();
     bool running = true;
     int framesRun = 0;
+    std::unique_ptr<game::RobotChild> robot;
+    if (game::RobotChild::Mode mode; game::RobotChild::ParseMode(options.autotrace, mode))
+        robot = std::make_unique<game::RobotChild>(engine, mode);
     while (running && !(options.framesGiven && framesRun >= options.frames)) {
         ++framesRun;
         SDL_Event ev;
@@ -92,7 +99,9 @@ int RunWindowed(const RunOptions& options) {
         double dt = static_cast<double>(now - last) / static_cast<double>(freq);
         last = now;
         // A stall (a dragged window, a debugger) must not turn into one giant step.
+        if (robot) robot->Step(static_cast<float>(std::min(dt, 0.1)));
         engine.Frame(std::min(dt, 0.1), dt);
+        if (robot && game::RobotChild::CelebrationOpen()) running = false;
         engine::RenderScene(engine, *window);
         window->Present();
         if (framesRun == 1 && options.reportStartup) ReportStartup();
