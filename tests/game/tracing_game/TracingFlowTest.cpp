@@ -355,3 +355,44 @@ TEST_F(Tracing, PauseAndResumeNeedAPlayTimeTimer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Tracing, ALetterOutsideTheCatalogueBuildsNothingAndNavigationIsLocked) {
+    Start();
+    game::ShapesManager::Shape::selectedShapeID = 7;
+    game->DisableGameManager();
+    game->RepeatShape();  // the old letter goes, the error is swallowed
+    EXPECT_EQ(engine.FindObjectOfType<game::Shape>(), nullptr);
+    EXPECT_EQ(game->shape.Get(), nullptr);
+    EXPECT_FALSE(game->isRunning);  // kept: no letter exists
+    EXPECT_TRUE(engine::Log::Contains("no letter built", engine::LogLevel::Warning));
+    game->NextShape();
+    game->PreviousShape();
+    EXPECT_EQ(game::ShapesManager::Shape::selectedShapeID, 7);
+    EXPECT_EQ(Started("tracing-locked"), 2);
+    Frames(5);  // frames with no letter do nothing
+    EXPECT_EQ(engine::Log::CountAtLeast(engine::LogLevel::Error), 0u);
+}
+
+TEST_F(Tracing, TwoCelebrationsOnALetterInShrinkOpenTwoPopups) {
+    Start();
+    shape()->animator->Play("Shrink");
+    ASSERT_EQ(shape()->animator->GetCurrentStateName(0), "Shrink");
+    game->letterComplete->Animate(shape());
+    game->letterComplete->Animate(shape());
+    EXPECT_TRUE(game->letterComplete->animated);
+    Frames(2);
+    EXPECT_EQ(OpenPopups(), 2);
+}
+
+TEST_F(Tracing, SelectingAStrokeColoursItsFill) {
+    Start();
+    game->fillMaterial.colorKeys = {{engine::Color{1, 0, 0, 1}, 0}, {engine::Color{0, 0, 1, 1}, 1}};
+    Press(GuidePoint(0, 0));
+    ASSERT_EQ(game->selectedTracingPath.Get(), Path(0));
+    EXPECT_EQ(Path(0)->fillImage->color, (engine::Color{1, 0, 0, 1}));
+    EXPECT_EQ(Path(0)->tracedPoints, 1);
+}
+
+}  // namespace
