@@ -38,8 +38,10 @@ for exe in build/release/bench/*; do
     continue
   fi
   python3 - "$work/$name.json" >>"$results" <<'PY'
-import json, sys
+import json, re, sys
 doc = json.load(open(sys.argv[1]))
+# Budgets for benchmarks that do not state one with a budget_ms counter, by name.
+by_name = [(r"TracingFrame.*Render|FrameUpdateRender", 4.0), (r"TracingFrame|FrameUpdate", 0.3)]
 to_ms = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 for b in doc.get("benchmarks", []):
     if b.get("run_type") == "aggregate" or b.get("error_occurred"):
@@ -47,7 +49,7 @@ for b in doc.get("benchmarks", []):
             print(f"{b['name']}\t-\t-\t-\tskipped: {b.get('error_message', '')}")
         continue
     ms = b["real_time"] * to_ms[b.get("time_unit", "ns")]
-    budget = b.get("budget_ms")
+    budget = b.get("budget_ms") or next((ms_ for pat, ms_ in by_name if re.search(pat, b["name"])), None)
     notes = [f"{k}={b[k]:g}" for k in sorted(b) if k == "allocs_per_frame"]
     figure = f"{ms:.4f}" if ms < 1 else f"{ms:.2f}"
     print(f"{b['name']}\t{figure}\tms\t{budget if budget else '-'}\t{' '.join(notes)}")
@@ -136,7 +138,15 @@ commit="$(git rev-parse --short HEAD 2>/dev/null || echo unknown)"
   echo "Written by \`scripts/bench.sh\` (do not edit by hand). Budgets: a frame update under 0.3 ms,"
   echo "update + render under 4 ms, first frame under 150 ms, peak memory under 120 MB."
   echo "Benchmarks state their own budget with a \`budget_ms\` counter; \`allocs_per_frame\` comes from"
-  echo "the counting allocator in \`bench/scene_bench.cpp\`."
+  echo "the counting allocator in \`bench/scene_bench.cpp\`. Without a counter, a tracing frame's budget"
+  echo "follows from its name (TracingFrame: 0.3 ms update; with Render: 4 ms)."
+  echo
+  echo "First frame: \`quillary --report-startup\`, from the program's static initialisation to the first"
+  echo "frame drawn (headless: into the offscreen target; window: after the first present). Under"
+  echo "Xvfb most of it is loading and relocating the X11 and Mesa (llvmpipe) libraries when the"
+  echo "window and renderer are made (perf: the program's own code is under 1 % of the samples), so"
+  echo "that figure says more about the machine than about the game. Peak memory: the maximum"
+  echo "resident set of a headless run of each scene, a minute of play with a finger dragging."
   echo
   echo "Machine: $(nproc) cores, $cpu, $mem memory; $(uname -sr); commit $commit; $(date -u '+%Y-%m-%d %H:%M UTC')."
   echo

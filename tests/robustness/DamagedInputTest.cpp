@@ -321,4 +321,20 @@ TEST_F(Damaged, StoredValuesOfTheWrongKindFallBackAndAreKept) {
     EXPECT_EQ(CountRows(file), 8);
 }
 
+TEST_F(Damaged, GameRunsWithStoredSettingsOfTheWrongKindAndKeepsThem) {
+    const fs::path file = dir / "prefs.db";
+    app::RunOptions options;
+    options.headless = true;
+    options.scene = "Sandbox";
+    options.frames = 30;
+    options.prefsFile = file.string();
+    // Strings where the sound settings are numbers.
+    options.prefs = {"music_on=loud", "sound_on=yes please"};
+    options.failOnError = true;
+    EXPECT_EQ(app::RunHeadless(options), 0) << Errors();
+    Prefs reopened(file.string());
+    EXPECT_EQ(reopened.GetString("music_on"), "loud");
+    EXPECT_EQ(reopened.GetString("sound_on"), "yes please");
+}
+
 }  // namespace
