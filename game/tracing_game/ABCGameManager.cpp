@@ -99,7 +99,7 @@ void ABCGameManager::CreateShape() {
             ShapesManager::Shape& record = catalogue.GetCurrentShape();
             engine::Object& prefab = *record.prefab;
             engine::Object* copy = eng.Instantiate(prefab, engine::Vec3(0, 0, 0), 0.0f);
-            copy->transform().SetParent(shapeParent.operator->(), true);
+            copy->transform().SetParent(&*shapeParent, true);  // throws when the scene set no parent
             copy->transform().localPosition = prefab.transform().localPosition;
             copy->name = prefab.name;
 
