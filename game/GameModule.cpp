@@ -2,6 +2,11 @@
 
 #include "engine/core/Engine.h"
 #include "game/common/AudioSources.h"
+#include "game/letters/AppShell.h"
+#include "game/letters/LetterWordView.h"
+#include "game/letters/LetterWordsController.h"
+#include "game/letters/LettersLoader.h"
+#include "game/letters/WordExample.h"
 #include "game/tracing/CompoundShape.h"
 #include "game/tracing/Curve.h"
 #include "game/tracing/Line.h"
@@ -43,5 +48,15 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<CompoundShape>("CompoundShape");
     registry.Register<PathObjectMove>("PathObjectMove");
     registry.Register<TransformScale>("TransformScale");
+    registry.Register<WordExample>("WordExample");
+    registry.Register<LetterWordView>("LetterWordView");
+    registry.Register<LetterWordsController>("LetterWordsController");
+    registry.Register<LettersLoader>("LettersLoader");
+    registry.Register<SelectLetter>("SelectLetter");
+    registry.Register<Icon>("Icon");
+    registry.Register<ToggleMusic>("ToggleMusic");
+    registry.Register<Darkroom>("Darkroom");
+    registry.Register<WireController>("WireController");
+    registry.Register<UIEvents>("UIEvents");
 }
 }  // namespace game

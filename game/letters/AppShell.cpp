@@ -1,0 +1,112 @@
+#include "game/letters/AppShell.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/render/Camera.h"
+#include "game/tracing/DataManager.h"
+#include "game/tracing_game/ABCGameManager.h"
+
+namespace game {
+
+namespace {
+constexpr const char* kMusicOn = "music_on";
+
+engine::Prefs* Store() { return engine::Engine::Current().GetService<engine::Prefs>(); }
+
+int ReadMusicOn() {
+    engine::Prefs* p = Store();
+    return p ? p->GetInt(kMusicOn, 0) : 0;
+}
+}  // namespace
+
+engine::SpriteSwapper* ToggleMusic::Swapper() {
+    if (!spriteSwaper) spriteSwaper = object().GetComponent<engine::SpriteSwapper>();
+    return spriteSwaper.Get();
+}
+
+void ToggleMusic::OnStart() {
+    engine::SpriteSwapper* swapper = Swapper();
+    if (!swapper) {
+        engine::Log::Error("ToggleMusic on '" + object().Path() + "': no spriteSwaper");
+        return;
+    }
+    if (ReadMusicOn() == 1 && !swapper->isSwapped()) swapper->Swap();
+    if (ReadMusicOn() == 0 && swapper->isSwapped()) swapper->Swap();
+}
+
+void ToggleMusic::Toggle() {
+    engine::Object* music = engine::Engine::Current().Find("BackgroundMusic");
+    engine::AudioSource* source = music ? music->GetComponent<engine::AudioSource>() : nullptr;
+    if (!source) {
+        engine::Log::Warning("ToggleMusic: no 'BackgroundMusic' object with an AudioSource; music unchanged");
+        return;
+    }
+    const int old = ReadMusicOn();
+    source->volume = old == 1 ? 0.0f : 1.0f;
+    if (engine::Prefs* p = Store()) {
+        p->SetInt(kMusicOn, old == 1 ? 0 : 1);
+        p->Save();
+    } else {
+        engine::Log::Error("ToggleMusic: no preference store; the music switch is not kept");
+    }
+    if (engine::SpriteSwapper* swapper = Swapper()) swapper->Swap();
+}
+
+void ToggleMusic::Reflect(engine::Reflector& r) {
+    r.Field("spriteSwaper", spriteSwaper);
+    r.Method("Toggle", &ToggleMusic::Toggle);
+}
+
+void Darkroom::Toggle() { object().SetActive(!object().activeSelf()); }
+
+void Darkroom::Reflect(engine::Reflector& r) { r.Method("Toggle", &Darkroom::Toggle); }
+
+void WireController::OnStart() { spriteShapeController = object().GetComponent<engine::SpriteShapeController>(); }
+
+void WireController::OnUpdate() {
+    if (!engine::Input::GetMouseButton(0)) return;
+    engine::SpriteShapeController* wire = spriteShapeController.Get();
+    engine::Camera* camera = engine::Camera::main();
+    if (!wire || !camera || wire->spline.GetPointCount() == 0) return;
+    engine::Vec3 world = camera->ScreenToWorldPoint(engine::Input::mousePosition());
+    wire->spline.SetPosition(0, world - wire->transform().position());
+}
+
+void WireController::Reflect(engine::Reflector& r) { r.Field("spriteShapeController", spriteShapeController); }
+
+void UIEvents::OnCreate() {
+    if (!instance) instance = this;
+}
+
+void UIEvents::NextClickEvent() {
+    if (auto* g = ABCGameManager::instance.Get()) g->NextShape();
+}
+
+void UIEvents::PreviousClickEvent() {
+    if (auto* g = ABCGameManager::instance.Get()) g->PreviousShape();
+}
+
+void UIEvents::SpeechClickEvent() {
+    if (auto* g = ABCGameManager::instance.Get()) g->Spell();
+}
+
+void UIEvents::ResetShapeClickEvent() {
+    // There is no star progress panel in this app, so nothing else needs clearing.
+    if (auto* g = ABCGameManager::instance.Get()) g->ResetShape();
+}
+
+void UIEvents::ResetGame() { DataManager::ResetGame(); }
+
+void UIEvents::Reflect(engine::Reflector& r) {
+    r.Method("NextClickEvent", &UIEvents::NextClickEvent);
+    r.Method("PreviousClickEvent", &UIEvents::PreviousClickEvent);
+    r.Method("SpeechClickEvent", &UIEvents::SpeechClickEvent);
+    r.Method("ResetShapeClickEvent", &UIEvents::ResetShapeClickEvent);
+    r.Method("ResetGame", &UIEvents::ResetGame);
+}
+
+}  // namespace game

@@ -1,0 +1,58 @@
+#pragma once
+// Components the scenes share: the music switch, a show/hide panel, the wire that follows the
+// finger, and the tracing scene's buttons with the reset of all stored progress.
+#include "engine/core/Component.h"
+#include "engine/render/SpriteShapeController.h"
+#include "engine/ui/SpriteSwapper.h"
+
+namespace game {
+
+// On the music button. The swapper's swapped state stands for music on.
+class ToggleMusic : public engine::Component {
+public:
+    engine::Ref<engine::SpriteSwapper> spriteSwaper;  // the button's; this object's when unset
+
+    // Flips "music_on", the "BackgroundMusic" volume and the image; nothing without that object.
+    void Toggle();
+
+    void OnStart() override;
+    void Reflect(engine::Reflector& r) override;
+
+private:
+    engine::SpriteSwapper* Swapper();
+};
+
+// Shows its own object when hidden and hides it when shown.
+class Darkroom : public engine::Component {
+public:
+    void Toggle();
+    void Reflect(engine::Reflector& r) override;
+};
+
+// Point 0 of the wire's spline follows the held pointer.
+class WireController : public engine::Component {
+public:
+    engine::Ref<engine::SpriteShapeController> spriteShapeController;  // this object's, taken at start
+
+    void OnStart() override;
+    void OnUpdate() override;
+    void Reflect(engine::Reflector& r) override;
+};
+
+// The tracing scene's buttons, forwarded to the live tracing controller, and the full reset.
+class UIEvents : public engine::Component {
+public:
+    static inline engine::Ref<UIEvents> instance;  // the first live one; not replaced by later ones
+
+    void NextClickEvent();
+    void PreviousClickEvent();
+    void SpeechClickEvent();
+    void ResetShapeClickEvent();
+    // Deletes every stored preference: progress, settings and switches.
+    void ResetGame();
+
+    void OnCreate() override;
+    void Reflect(engine::Reflector& r) override;
+};
+
+}  // namespace game

@@ -1,0 +1,40 @@
+#include "game/letters/Theme.h"
+
+#include "engine/render/Texture.h"
+#include "engine/text/ArabicText.h"
+
+namespace game {
+
+engine::Color Theme::ChangeHue(const engine::Color& color, const engine::Color& themeColor) {
+    float hc, sc, vc, ht, st, vt;
+    engine::RGBToHSV(color, hc, sc, vc);
+    engine::RGBToHSV(themeColor, ht, st, vt);
+    engine::Color out = engine::HSVToRGB(ht, sc, vc);
+    out.a = 1;
+    return out;
+}
+
+engine::Color Theme::AverageColorFromTexture(const engine::Texture& tex) {
+    if (!tex.isReadable()) return {0, 0, 0, 1};
+    const std::vector<engine::Color> pixels = tex.GetPixels();
+    if (pixels.empty()) return {0, 0, 0, 1};
+    float r = 0, g = 0, b = 0;
+    for (const auto& p : pixels) {
+        r += p.r;
+        g += p.g;
+        b += p.b;
+    }
+    const float n = static_cast<float>(pixels.size());
+    return {r / n, g / n, b / n, 1};
+}
+
+void Theme::ChangeColorInWord(engine::ArabicText& text, const std::vector<int>& characterIndexes,
+                              const engine::Color& color) {
+    text.ForceMeshUpdate();
+    std::vector<engine::Color> colors = text.GetVertexColors();
+    for (size_t j = 0; j < characterIndexes.size(); ++j)
+        for (size_t v = 4 * j; v < 4 * j + 4 && v < colors.size(); ++v) colors[v] = color;
+    text.SetVertexColors(colors);
+}
+
+}  // namespace game
