@@ -185,11 +185,11 @@ std::vector<SoundRecipe> GameSounds() {
     out.push_back({"sfx/drop_star", {{0, 0.32, "sine", "1500:520", -6, 0.01, 0.1, {}}, Pluck(0.3, G5, 0.3, -6)},
                    {"pad 0 0.25", "reverb 20 50 30", "remix 1"}, -7});
     // A round "bloop".
-    out.push_back({"sfx/bubble", {{0, 0.13, "sine", "280:1150", -3, 0.004, 0.06, {}}}, {"lowpass 3000"}, -6});
+    out.push_back({"sfx/bubble", {{0, 0.13, "sine", "280:1150", -3, 0.004, 0.06, {}}}, {"lowpass 3000"}, -10});
     // A short, soft tick.
     out.push_back({"sfx/button_click", {{0, 0.035, "sine", "1900:1300", -4, 0.001, 0.03, {}},
                                         {0, 0.02, "whitenoise", "", -20, 0.001, 0.018, {}}},
-                   {"highpass 500", "lowpass 6000"}, -8});
+                   {"highpass 500", "lowpass 6000"}, -12});
     out.push_back(MusicLoop());
     return out;
 }
