@@ -37,8 +37,8 @@ std::vector<std::string> Titles() {
     return out;
 }
 
-// The test tracing scene with the built catalogue's letters and sounds, the letters scaled to
-// fit its camera.
+// The test tracing scene with a catalogue of the given built letters and the built sounds, the
+// letters scaled to fit its camera.
 std::string GameScene(const std::vector<std::string>& titles) {
     json scene = json::parse(Read(std::string(QUILLARY_TEST_CONTENT) + "/scenes/TracingGame.json"));
     for (auto& o : scene["objects"]) {
@@ -94,9 +94,10 @@ TEST_P(RobotTracesLetter, ToItsCelebration) {
     const std::string key = titles[size_t(run.letter)] + (run.lineMode ? "/line" : "/fill");
     Results()[key] = "FAIL";
 
-    game::ShapesManager::Shape::selectedShapeID = run.letter;
+    // A catalogue of just this letter: loading all 28 templates for every run is slow.
+    game::ShapesManager::Shape::selectedShapeID = 0;
     if (run.lineMode) game::DataManager::SaveTracingModeValue(1);
-    ASSERT_TRUE(engine.LoadSceneFromText("Game", GameScene(titles), "TracingGame.json"));
+    ASSERT_TRUE(engine.LoadSceneFromText("Game", GameScene({titles[size_t(run.letter)]}), "TracingGame.json"));
     engine.Frame(dt);
     game::ABCGameManager* controller = game::ABCGameManager::instance.Get();
     ASSERT_NE(controller, nullptr);
