@@ -15,7 +15,9 @@ targets=(${FUZZ_TARGETS:-scene template animator input})
 jobs="$(nproc)"
 
 echo "== fuzz: configure"
-sanitize="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+# No "function" check: with coverage on, clang 14 cannot assemble its prologue data in some
+# files ("Cannot represent a difference across sections").
+sanitize="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 mkdir -p "$build"
 # -O0 with line tables only: half the build time of -O1 on two cores, readable stack traces.
 if ! CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
