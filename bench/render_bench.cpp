@@ -56,8 +56,10 @@ struct Scene {
         target = OffscreenTarget::Create(kWidth, kHeight, error);
         if (!target) throw std::runtime_error(error);
 
-        auto disc = Sprite::Create(Disc(64, {0.9f, 0.5f, 0.2f, 1}), {0, 0, 64, 64}, {0.5f, 0.5f}, 100);
-        auto letter = Sprite::Create(Disc(128, {0.2f, 0.6f, 0.9f, 1}), {0, 0, 128, 128}, {0.5f, 0.5f}, 100);
+        auto disc =
+            Sprite::Create(Disc(64, {0.9f, 0.5f, 0.2f, 1}), {0, 0, 64, 64}, {0.5f, 0.5f}, 100);
+        auto letter =
+            Sprite::Create(Disc(128, {0.2f, 0.6f, 0.9f, 1}), {0, 0, 128, 128}, {0.5f, 0.5f}, 100);
 
         Object* cam = engine.CreateObject("Main Camera");
         cam->tag = "MainCamera";
@@ -67,7 +69,8 @@ struct Scene {
         // 500 sprites of 40 px on screen (0.55 units at 72 px per unit), spread over the view.
         for (int i = 0; i < ((parts & 1) ? 500 : 0); ++i) {
             Object* o = engine.CreateObject("S" + std::to_string(i));
-            float x = -8.5f + static_cast<float>((i * 37) % 170) * 0.1f, y = -4.7f + static_cast<float>((i * 53) % 94) * 0.1f;
+            float x = -8.5f + static_cast<float>((i * 37) % 170) * 0.1f,
+                  y = -4.7f + static_cast<float>((i * 53) % 94) * 0.1f;
             o->transform().localPosition = {x, y, 0};
             o->transform().localScale = {0.87f, 0.87f, 1};
             auto* r = o->AddComponent<SpriteRenderer>();
@@ -91,13 +94,15 @@ struct Scene {
         Object* canvasObj = engine.CreateObject("Canvas");
         RectTransform::Ensure(*canvasObj);
         canvasObj->AddComponent<Canvas>();
-        const FillMethod methods[] = {FillMethod::Radial360, FillMethod::Radial90, FillMethod::Radial180,
-                                      FillMethod::Horizontal, FillMethod::Vertical};
+        const FillMethod methods[] = {FillMethod::Radial360, FillMethod::Radial90,
+                                      FillMethod::Radial180, FillMethod::Horizontal,
+                                      FillMethod::Vertical};
         for (int i = 0; i < ((parts & 4) ? 50 : 0); ++i) {
             Object* o = engine.CreateObject("F" + std::to_string(i), &canvasObj->transform());
             RectTransform& rt = RectTransform::Ensure(*o);
             rt.sizeDelta = {96, 96};
-            rt.anchoredPosition = {-850.0f + static_cast<float>(i % 10) * 190, -400.0f + static_cast<float>(i / 10) * 200};
+            rt.anchoredPosition = {-850.0f + static_cast<float>(i % 10) * 190,
+                                   -400.0f + static_cast<float>(i / 10) * 200};
             auto* img = o->AddComponent<Image>();
             img->sprite = Asset<Sprite>(letter, "letter");
             img->type = ImageType::Filled;

@@ -38,7 +38,9 @@ void Button::OnPointerClick(const PointerEventData&) {
     if (interactable && isActiveAndEnabled()) onClick.Invoke();
 }
 
-void Button::OnLateUpdate() { ApplyLook(isPressed() && interactable); }
+void Button::OnLateUpdate() {
+    ApplyLook(isPressed() && interactable);
+}
 
 void Button::OnDisable() {
     down_ = over_ = false;
@@ -46,11 +48,13 @@ void Button::OnDisable() {
 }
 
 void Button::ApplyLook(bool pressedLook) {
-    if (Graphic* g = targetGraphic.Get()) g->tint = !interactable ? disabledColor : pressedLook ? pressedColor : normalColor;
+    if (Graphic* g = targetGraphic.Get())
+        g->tint = !interactable ? disabledColor : pressedLook ? pressedColor : normalColor;
     Transform& t = transform();
     if (pressedLook && !shrunk_) {
         normalScale_ = t.localScale;
-        t.localScale = {normalScale_.x * pressedScale, normalScale_.y * pressedScale, normalScale_.z};
+        t.localScale = {normalScale_.x * pressedScale, normalScale_.y * pressedScale,
+                        normalScale_.z};
         shrunk_ = true;
     } else if (!pressedLook && shrunk_) {
         t.localScale = normalScale_;

@@ -12,11 +12,21 @@ float Canvas::ScaleFor(CanvasScaleMode mode, Vec2 ref, int width, int height) {
     float sy = ref.y > 0 ? static_cast<float>(height) / ref.y : 1.0f;
     float s = 1;
     switch (mode) {
-        case CanvasScaleMode::Expand: s = std::min(sx, sy); break;
-        case CanvasScaleMode::Shrink: s = std::max(sx, sy); break;
-        case CanvasScaleMode::MatchWidth: s = sx; break;
-        case CanvasScaleMode::MatchHeight: s = sy; break;
-        case CanvasScaleMode::ConstantPixelSize: s = 1; break;
+        case CanvasScaleMode::Expand:
+            s = std::min(sx, sy);
+            break;
+        case CanvasScaleMode::Shrink:
+            s = std::max(sx, sy);
+            break;
+        case CanvasScaleMode::MatchWidth:
+            s = sx;
+            break;
+        case CanvasScaleMode::MatchHeight:
+            s = sy;
+            break;
+        case CanvasScaleMode::ConstantPixelSize:
+            s = 1;
+            break;
     }
     return s > 0 ? s : 1.0f;
 }

@@ -10,11 +10,19 @@ namespace engine {
 namespace {
 constexpr float kTwoPi = 2.0f * kPi;
 
-void PushVertex(Mesh& out, Vec2 pos, Color c, Vec2 uv) { out.vertices.push_back({pos, c, uv}); }
+void PushVertex(Mesh& out, Vec2 pos, Color c, Vec2 uv) {
+    out.vertices.push_back({pos, c, uv});
+}
 
-float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
-float Length(Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
-Vec2 Perp(Vec2 v) { return {-v.y, v.x}; }  // 90 degrees counter-clockwise
+float Cross(Vec2 a, Vec2 b) {
+    return a.x * b.y - a.y * b.x;
+}
+float Length(Vec2 v) {
+    return std::sqrt(v.x * v.x + v.y * v.y);
+}
+Vec2 Perp(Vec2 v) {
+    return {-v.y, v.x};
+}  // 90 degrees counter-clockwise
 
 // Where a ray from p (inside the unit square) leaves the square.
 Vec2 ExitPoint(Vec2 p, Vec2 d) {
@@ -37,7 +45,8 @@ struct RadialSetup {
 RadialSetup Radial(FillMethod m, int origin, bool clockwise) {
     origin &= 3;
     if (m == FillMethod::Radial360) {
-        static const float starts[4] = {-0.5f * kPi, 0.0f, 0.5f * kPi, kPi};  // bottom, right, top, left
+        static const float starts[4] = {-0.5f * kPi, 0.0f, 0.5f * kPi,
+                                        kPi};  // bottom, right, top, left
         return {{0.5f, 0.5f}, starts[origin], kTwoPi};
     }
     // Radial90 and Radial180 cover the same angular range per origin, [lo, lo + sweep]; a
@@ -112,7 +121,8 @@ std::vector<Vec2> FilledPolygon(const FillSettings& fill) {
         if (rel > eps && rel < sweep - eps) inside[n++] = {rel, c};
     }
     for (int i = 1; i < n; ++i)  // at most three corners: insertion sort
-        for (int j = i; j > 0 && inside[j].rel < inside[j - 1].rel; --j) std::swap(inside[j], inside[j - 1]);
+        for (int j = i; j > 0 && inside[j].rel < inside[j - 1].rel; --j)
+            std::swap(inside[j], inside[j - 1]);
 
     std::vector<Vec2> poly;
     poly.reserve(n + 3);
@@ -124,13 +134,15 @@ std::vector<Vec2> FilledPolygon(const FillSettings& fill) {
     return poly;
 }
 
-void BuildFilledQuad(const Rect& rect, const Rect& uv, Color color, const FillSettings& fill, Mesh& out) {
+void BuildFilledQuad(const Rect& rect, const Rect& uv, Color color, const FillSettings& fill,
+                     Mesh& out) {
     float amount = Clamp01(fill.amount);
     if (!(amount > 0)) return;
     auto sub = [&](float x0, float y0, float x1, float y1) {
-        BuildQuad(Rect::MinMax(rect.x + x0 * rect.width, rect.y + y0 * rect.height, rect.x + x1 * rect.width,
-                               rect.y + y1 * rect.height),
-                  Rect::MinMax(uv.x + x0 * uv.width, uv.y + y0 * uv.height, uv.x + x1 * uv.width, uv.y + y1 * uv.height),
+        BuildQuad(Rect::MinMax(rect.x + x0 * rect.width, rect.y + y0 * rect.height,
+                               rect.x + x1 * rect.width, rect.y + y1 * rect.height),
+                  Rect::MinMax(uv.x + x0 * uv.width, uv.y + y0 * uv.height, uv.x + x1 * uv.width,
+                               uv.y + y1 * uv.height),
                   color, out);
     };
     if (amount >= 1) {
@@ -138,8 +150,12 @@ void BuildFilledQuad(const Rect& rect, const Rect& uv, Color color, const FillSe
         return;
     }
     if (fill.method == FillMethod::Horizontal || fill.method == FillMethod::Vertical) {
-        std::vector<Vec2> poly = FilledPolygon(fill);
-        sub(poly[0].x, poly[0].y, poly[2].x, poly[2].y);
+        bool fromFar = (fill.origin & 1) == 1;
+        float lo = fromFar ? 1 - amount : 0, hi = fromFar ? 1 : amount;
+        if (fill.method == FillMethod::Horizontal)
+            sub(lo, 0, hi, 1);
+        else
+            sub(0, lo, 1, hi);
         return;
     }
     // The lines through the pivot cut the image into up to four rectangles, one per quarter
@@ -154,8 +170,10 @@ void BuildFilledQuad(const Rect& rect, const Rect& uv, Color color, const FillSe
         float x0, y0, x1, y1;  // the rectangle, normalised
         Vec2 corner;           // its corner away from the pivot
     };
-    const Quarter quarters[4] = {{p.x, p.y, 1, 1, {1, 1}}, {0, p.y, p.x, 1, {0, 1}},
-                                 {0, 0, p.x, p.y, {0, 0}}, {p.x, 0, 1, p.y, {1, 0}}};
+    const Quarter quarters[4] = {{p.x, p.y, 1, 1, {1, 1}},
+                                 {0, p.y, p.x, 1, {0, 1}},
+                                 {0, 0, p.x, p.y, {0, 0}},
+                                 {p.x, 0, 1, p.y, {1, 0}}};
     auto wrap = [](float a) {
         a = std::fmod(a, kTwoPi);
         if (a < 0) a += kTwoPi;
@@ -214,19 +232,21 @@ void Arc(Mesh& out, Vec2 center, float radius, float a0, float turn, Color c, in
 }  // namespace
 
 void BuildLineStrip(std::span<const Vec2> points, float width, const Gradient& gradient, Mesh& out,
-                    int arcSegments) {
+                    int arcSegments, float flatColorStep) {
     if (points.empty() || !(width > 0)) return;
     arcSegments = std::max(arcSegments, 1);
     const float h = width * 0.5f;
 
     // Drop repeated points (they have no direction), keeping the distance along the stroke.
-    std::vector<Vec2> pts;
-    std::vector<float> along;
-    pts.reserve(points.size());
-    along.reserve(points.size());
+    // Scratch storage is kept between calls: strokes are rebuilt every frame.
+    static thread_local std::vector<Vec2> pts, split;
+    static thread_local std::vector<float> along, keys, splitAlong;
+    pts.clear();
+    along.clear();
     float total = 0;
     for (Vec2 p : points) {
-        if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;  // a broken point is dropped, not drawn
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            continue;  // a broken point is dropped, not drawn
         if (!pts.empty()) {
             float d = Length(p - pts.back());
             if (d <= 1e-6f * std::max(1.0f, width)) continue;
@@ -242,15 +262,15 @@ void BuildLineStrip(std::span<const Vec2> points, float width, const Gradient& g
     }
 
     // Split spans where the gradient has a key, so every key's colour shows where it belongs.
-    std::vector<float> keys;
+    keys.clear();
     for (auto& k : gradient.colorKeys)
         if (k.time > 0 && k.time < 1) keys.push_back(k.time);
     for (auto& k : gradient.alphaKeys)
         if (k.time > 0 && k.time < 1) keys.push_back(k.time);
     std::sort(keys.begin(), keys.end());
     if (!keys.empty()) {
-        std::vector<Vec2> split{pts[0]};
-        std::vector<float> splitAlong{0};
+        split.assign(1, pts[0]);
+        splitAlong.assign(1, 0.0f);
         size_t k = 0;
         for (size_t i = 1; i < pts.size(); ++i) {
             float t0 = along[i - 1] / total, t1 = along[i] / total;
@@ -259,6 +279,31 @@ void BuildLineStrip(std::span<const Vec2> points, float width, const Gradient& g
                 float f = (keys[k] - t0) / (t1 - t0);
                 split.push_back(pts[i - 1] + (pts[i] - pts[i - 1]) * f);
                 splitAlong.push_back(keys[k] * total);
+            }
+            split.push_back(pts[i]);
+            splitAlong.push_back(along[i]);
+        }
+        pts.swap(split);
+        along.swap(splitAlong);
+    }
+
+    // Flat colours: one colour per span, spans short enough that neighbours barely differ.
+    bool constant = true;
+    for (auto& k : gradient.colorKeys)
+        constant = constant && k.color == gradient.colorKeys.front().color;
+    for (auto& k : gradient.alphaKeys)
+        constant = constant && k.alpha == gradient.alphaKeys.front().alpha;
+    const bool flat = flatColorStep > 0 && !constant;
+    if (flat) {
+        split.assign(1, pts[0]);
+        splitAlong.assign(1, 0.0f);
+        for (size_t i = 1; i < pts.size(); ++i) {
+            float dt = (along[i] - along[i - 1]) / total;
+            int pieces = std::min(1024, static_cast<int>(std::ceil(dt / flatColorStep)));
+            for (int k = 1; k < pieces; ++k) {
+                float f = static_cast<float>(k) / static_cast<float>(pieces);
+                split.push_back(pts[i - 1] + (pts[i] - pts[i - 1]) * f);
+                splitAlong.push_back(along[i - 1] + (along[i] - along[i - 1]) * f);
             }
             split.push_back(pts[i]);
             splitAlong.push_back(along[i]);
@@ -285,12 +330,24 @@ void BuildLineStrip(std::span<const Vec2> points, float width, const Gradient& g
         PushVertex(out, p, c, {0.5f, 0.5f});
         return i;
     };
-    auto tri = [&](uint32_t a, uint32_t b, uint32_t c) { out.indices.insert(out.indices.end(), {a, b, c}); };
+    auto tri = [&](uint32_t a, uint32_t b, uint32_t c) {
+        out.indices.insert(out.indices.end(), {a, b, c});
+    };
     struct End {
         uint32_t l, r;
         int64_t c = -1;  // a vertex on the centreline when a round join meets this end
     };
-    auto span = [&](const End& a, const End& b) {
+    auto span = [&](End a, End b, size_t seg) {
+        if (flat) {
+            // Own copies of the corners in the span's colour; same positions, so no cracks.
+            Color c = gradient.Evaluate((along[seg] + along[seg + 1]) * 0.5f / total);
+            auto copy = [&](uint32_t v) { return vertex(out.vertices[v].position, c); };
+            auto centre = [&](int64_t v) {
+                return v < 0 ? int64_t{-1} : int64_t{copy(static_cast<uint32_t>(v))};
+            };
+            a = {copy(a.l), copy(a.r), centre(a.c)};
+            b = {copy(b.l), copy(b.r), centre(b.c)};
+        }
         if (a.c < 0 && b.c < 0) {
             out.AddQuad(a.l, b.l, b.r, a.r);
         } else if (a.c < 0) {
@@ -306,7 +363,8 @@ void BuildLineStrip(std::span<const Vec2> points, float width, const Gradient& g
     };
     // A fan from `first` around `center` turning by `turn` to `last`: the two ends are existing
     // vertices, only the points in between are new.
-    auto arc = [&](uint32_t hub, uint32_t first, uint32_t last, Vec2 center, float a0, float turn, Color c, int perHalf) {
+    auto arc = [&](uint32_t hub, uint32_t first, uint32_t last, Vec2 center, float a0, float turn,
+                   Color c, int perHalf) {
         float wanted = std::ceil(std::fabs(turn) / kPi * static_cast<float>(perHalf));
         int steps = wanted >= 1 && wanted < 256 ? static_cast<int>(wanted) : 1;
         uint32_t prev = first;
@@ -329,27 +387,28 @@ void BuildLineStrip(std::span<const Vec2> points, float width, const Gradient& g
         Color c = colorAt(i);
         if (i + 1 == n) {
             End e{vertex(pts[i] + Perp(da) * h, c), vertex(pts[i] - Perp(da) * h, c)};
-            span(start, e);
+            span(start, e, i - 1);
             // End cap: right corner, ahead, left corner.
             arc(e.r, e.r, e.l, pts[i], std::atan2(-da.x, da.y), kPi, c, arcSegments);
             break;
         }
         Vec2 db = dirOf(i);
         float turn = std::atan2(Cross(da, db), da.x * db.x + da.y * db.y);
-        float reach = h * std::tan(std::fabs(turn) * 0.5f);  // how far the mitre's inner corner runs back
+        float reach =
+            h * std::tan(std::fabs(turn) * 0.5f);  // how far the mitre's inner corner runs back
         if (std::fabs(turn) < 0.5f && reach <= segLength(i - 1) && reach <= segLength(i)) {
             Vec2 m = Perp(da) + Perp(db);
             m /= Length(m);
             Vec2 off = m * (h / (m.x * Perp(db).x + m.y * Perp(db).y));
             End e{vertex(pts[i] + off, c), vertex(pts[i] - off, c)};
-            span(start, e);
+            span(start, e, i - 1);
             start = e;
             continue;
         }
         uint32_t centre = vertex(pts[i], c);
         End e{vertex(pts[i] + Perp(da) * h, c), vertex(pts[i] - Perp(da) * h, c), centre};
         End next{vertex(pts[i] + Perp(db) * h, c), vertex(pts[i] - Perp(db) * h, c), centre};
-        span(start, e);
+        span(start, e, i - 1);
         start = next;
         if (std::fabs(turn) < 1e-3f) continue;
         // Turning left (counter-clockwise) opens a gap on the right, and the other way round.
@@ -377,7 +436,8 @@ Vec2 CentripetalPoint(Vec2 p0, Vec2 p1, Vec2 p2, Vec2 p3, float u) {
 }
 }  // namespace
 
-void SampleCatmullRom(std::span<const Vec2> c, int samplesPerSegment, std::vector<Vec2>& out, bool closed) {
+void SampleCatmullRom(std::span<const Vec2> c, int samplesPerSegment, std::vector<Vec2>& out,
+                      bool closed) {
     out.clear();
     const size_t n = c.size();
     if (n < 2) {
@@ -403,16 +463,18 @@ void SampleCatmullRom(std::span<const Vec2> c, int samplesPerSegment, std::vecto
     out.push_back(closed ? c[0] : c[n - 1]);
 }
 
-void BuildSplineStrip(std::span<const Vec2> control, float width, Color color, Mesh& out, int samplesPerSegment,
-                      bool closed) {
+void BuildSplineStrip(std::span<const Vec2> control, float width, Color color, Mesh& out,
+                      int samplesPerSegment, bool closed) {
     if (control.size() < 2 || !(width > 0)) return;
-    std::vector<Vec2> raw, pts;
+    static thread_local std::vector<Vec2> raw, pts;  // kept between calls: wires change every frame
+    static thread_local std::vector<float> along;
+    pts.clear();
     SampleCatmullRom(control, samplesPerSegment, raw, closed);
     for (Vec2 p : raw)
         if (pts.empty() || Length(p - pts.back()) > 1e-6f) pts.push_back(p);
     if (pts.size() < 2) return;
     const size_t n = pts.size();
-    std::vector<float> along(n, 0);
+    along.assign(n, 0.0f);
     for (size_t i = 1; i < n; ++i) along[i] = along[i - 1] + Length(pts[i] - pts[i - 1]);
     const float total = along[n - 1];
     const float h = width * 0.5f;

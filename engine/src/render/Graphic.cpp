@@ -16,7 +16,9 @@ Rect Graphic::localRect() const {
     return rt ? rt->rect() : Rect{};
 }
 
-bool Graphic::HitTestLocal(Vec2 local) const { return localRect().Contains(local); }
+bool Graphic::HitTestLocal(Vec2 local) const {
+    return localRect().Contains(local);
+}
 
 Canvas* Graphic::canvas() const {
     for (const Object* o = &object(); o; o = o->parentObject())

@@ -24,7 +24,9 @@ void ParticleSettings::Reflect(Reflector& r) {
     r.Field("simulationSpace", simulationSpace);
 }
 
-void ParticleSimulation::Seed(uint64_t seed) { rng_ = seed * 6364136223846793005ULL + 1442695040888963407ULL; }
+void ParticleSimulation::Seed(uint64_t seed) {
+    rng_ = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+}
 
 float ParticleSimulation::Random01() {
     // PCG32: small, fast and the same on every platform.

@@ -29,7 +29,14 @@ struct CanvasItem {
 
 // What a component is to the render system, worked out once per C++ type: dynamic_cast on
 // every component of every object each frame showed up in profiles.
-enum Kind : uint8_t { kNone = 0, kRenderer = 1, kGraphic = 2, kCamera = 4, kCanvas = 8, kLayoutGroup = 16 };
+enum Kind : uint8_t {
+    kNone = 0,
+    kRenderer = 1,
+    kGraphic = 2,
+    kCamera = 4,
+    kCanvas = 8,
+    kLayoutGroup = 16
+};
 uint8_t KindOf(Component* c) {
     static std::vector<std::pair<const std::type_info*, uint8_t>> known;
     const std::type_info* t = &typeid(*c);
@@ -58,7 +65,8 @@ void Guarded(const Component& c, const char* what, F&& fn) {
     try {
         fn();
     } catch (const std::exception& e) {
-        Log::Error(std::string(what) + " of " + c.TypeName() + " on '" + c.object().Path() + "': " + e.what());
+        Log::Error(std::string(what) + " of " + c.TypeName() + " on '" + c.object().Path() +
+                   "': " + e.what());
     }
 }
 }  // namespace
@@ -71,6 +79,7 @@ struct RenderSystem::State {
     std::vector<int> overlayOrder;
     int seq = 0;
     DrawList list;
+    Mesh scratch;  // lent to each frame's RenderContext
     size_t lastTriangles = 0, lastBatches = 0;
     // Pointer state: handles, so a destroyed handler simply drops out.
     Handle pressed, hover;
@@ -81,7 +90,9 @@ struct RenderSystem::State {
 RenderSystem::RenderSystem(Engine& engine) : s_(std::make_unique<State>()), engine_(engine) {}
 RenderSystem::~RenderSystem() = default;
 
-RenderSystem* RenderSystem::Of(Engine& engine) { return engine.GetSystem<RenderSystem>(); }
+RenderSystem* RenderSystem::Of(Engine& engine) {
+    return engine.GetSystem<RenderSystem>();
+}
 
 // ---- gathering ----
 
@@ -93,7 +104,8 @@ struct Collector {
         if (!o.activeSelf()) return;
         int seq = s.seq++;
         if (auto* cv = FirstOf<Canvas>(o, kCanvas); cv && (canvas < 0 || cv->overrideSorting)) {
-            bool overlay = canvas < 0 ? cv->renderMode == RenderMode::ScreenOverlay : s.canvases[static_cast<size_t>(canvas)].overlay;
+            bool overlay = canvas < 0 ? cv->renderMode == RenderMode::ScreenOverlay
+                                      : s.canvases[static_cast<size_t>(canvas)].overlay;
             if (s.canvasCount == s.canvases.size()) s.canvases.emplace_back();
             CanvasItem& ci = s.canvases[s.canvasCount];
             ci.canvas = cv;
@@ -102,7 +114,9 @@ struct Collector {
             ci.seq = seq;
             ci.graphics.clear();
             canvas = static_cast<int>(s.canvasCount++);
-            if (!overlay) s.world.push_back({SortingLayers::IndexOf(cv->sortingLayerName), cv->sortingOrder, seq, nullptr, canvas});
+            if (!overlay)
+                s.world.push_back({SortingLayers::IndexOf(cv->sortingLayerName), cv->sortingOrder,
+                                   seq, nullptr, canvas});
         }
         for (auto& c : o.components()) {
             Component* comp = c.get();
@@ -116,7 +130,8 @@ struct Collector {
                 if (canvas >= 0)
                     s.canvases[static_cast<size_t>(canvas)].graphics.push_back(g);
                 else if (g->FirstOrphanReport())
-                    Log::Warning(g->TypeName() + " on '" + o.Path() + "' is not inside a Canvas: it is not drawn");
+                    Log::Warning(g->TypeName() + " on '" + o.Path() +
+                                 "' is not inside a Canvas: it is not drawn");
             } else if (kind & kCamera) {
                 s.cameras.push_back(static_cast<Camera*>(comp));
             }
@@ -135,7 +150,8 @@ void LayoutObject(Object& o, int width, int height) {
         if (rt)
             cv->FitScreen(width, height);  // world-space canvases keep their own placement
         else if (cv->FirstMissingRectReport())
-            Log::Warning("Canvas on '" + o.Path() + "' has no RectTransform: its UI cannot be laid out");
+            Log::Warning("Canvas on '" + o.Path() +
+                         "' has no RectTransform: its UI cannot be laid out");
     } else if (rt) {
         rt->Layout();
     }
@@ -184,7 +200,8 @@ void RenderSystem::Render(RenderTarget& target) {
     Layout(w, h);
     Collect(engine_, s);
     s.list.Clear();
-    RenderContext ctx(s.list, w, h);
+    RenderContext ctx(s.list, w, h, &s.scratch);
+    ctx.SetPreferFlatColors(target.software());
     s.lastTriangles = s.lastBatches = 0;
     auto flush = [&] {
         target.Submit(s.list);
@@ -216,8 +233,12 @@ void RenderSystem::Render(RenderTarget& target) {
     flush();
 }
 
-size_t RenderSystem::lastTriangleCount() const { return s_->lastTriangles; }
-size_t RenderSystem::lastBatchCount() const { return s_->lastBatches; }
+size_t RenderSystem::lastTriangleCount() const {
+    return s_->lastTriangles;
+}
+size_t RenderSystem::lastBatchCount() const {
+    return s_->lastBatches;
+}
 
 // ---- pointer ----
 
@@ -247,7 +268,9 @@ Graphic* RenderSystem::Raycast(Vec2 screen) {
     return s_->hits.empty() ? nullptr : s_->hits.front();
 }
 
-Component* RenderSystem::pressedHandler() const { return static_cast<Component*>(HandleTable::Resolve(s_->pressed)); }
+Component* RenderSystem::pressedHandler() const {
+    return static_cast<Component*>(HandleTable::Resolve(s_->pressed));
+}
 
 namespace {
 // The first enabled pointer handler on the hit object or its parents.

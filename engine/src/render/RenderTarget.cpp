@@ -13,24 +13,40 @@ namespace engine {
 RenderTarget::RenderTarget(std::unique_ptr<SdlBackend> backend) : backend_(std::move(backend)) {}
 RenderTarget::~RenderTarget() = default;
 
-int RenderTarget::width() const { return backend_->width(); }
-int RenderTarget::height() const { return backend_->height(); }
-void RenderTarget::Clear(Color color) { backend_->Clear(color); }
-void RenderTarget::Submit(const DrawList& list) { backend_->Submit(list); }
+int RenderTarget::width() const {
+    return backend_->width();
+}
+int RenderTarget::height() const {
+    return backend_->height();
+}
+void RenderTarget::Clear(Color color) {
+    backend_->Clear(color);
+}
+void RenderTarget::Submit(const DrawList& list) {
+    backend_->Submit(list);
+}
 void RenderTarget::Present() {
     SDL_RenderFlush(backend_->renderer());
     backend_->Sweep();
 }
-size_t RenderTarget::cachedTextureCount() const { return backend_->cacheSize() + backend_->tintedCacheSize(); }
+bool RenderTarget::software() const {
+    return backend_->software();
+}
+size_t RenderTarget::cachedTextureCount() const {
+    return backend_->cacheSize() + backend_->tintedCacheSize();
+}
 
-bool RenderTarget::ReadPixels(std::vector<uint8_t>& rgba) { return backend_->ReadPixels(rgba); }
+bool RenderTarget::ReadPixels(std::vector<uint8_t>& rgba) {
+    return backend_->ReadPixels(rgba);
+}
 
 Color RenderTarget::ReadPixel(int x, int y) {
     int w = width(), h = height();
     if (x < 0 || y < 0 || x >= w || y >= h) return Color::Clear();
     Uint8 px[4] = {0, 0, 0, 0};
     SDL_Rect r{x, h - 1 - y, 1, 1};
-    if (SDL_RenderReadPixels(backend_->renderer(), &r, SDL_PIXELFORMAT_RGBA32, px, 4) != 0) return Color::Clear();
+    if (SDL_RenderReadPixels(backend_->renderer(), &r, SDL_PIXELFORMAT_RGBA32, px, 4) != 0)
+        return Color::Clear();
     return {px[0] / 255.0f, px[1] / 255.0f, px[2] / 255.0f, px[3] / 255.0f};
 }
 
@@ -44,7 +60,8 @@ bool RenderTarget::SavePng(const std::string& path, std::string* error) {
     };
     if (!ReadPixels(px)) return fail(SDL_GetError());
     int w = width(), h = height();
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(px.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
     if (!s) return fail(SDL_GetError());
     int rc = IMG_SavePNG(s, path.c_str());
     SDL_FreeSurface(s);
@@ -54,12 +71,15 @@ bool RenderTarget::SavePng(const std::string& path, std::string* error) {
 
 // ---- offscreen ----
 
-std::unique_ptr<OffscreenTarget> OffscreenTarget::Create(int width, int height, std::string& error) {
+std::unique_ptr<OffscreenTarget> OffscreenTarget::Create(int width, int height,
+                                                         std::string& error) {
     if (width <= 0 || height <= 0) {
-        error = "offscreen target needs a positive size, got " + std::to_string(width) + "x" + std::to_string(height);
+        error = "offscreen target needs a positive size, got " + std::to_string(width) + "x" +
+                std::to_string(height);
         return nullptr;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         error = std::string("cannot create an offscreen surface: ") + SDL_GetError();
         return nullptr;
@@ -70,7 +90,8 @@ std::unique_ptr<OffscreenTarget> OffscreenTarget::Create(int width, int height, 
         error = std::string("cannot create the software renderer: ") + SDL_GetError();
         return nullptr;
     }
-    return std::unique_ptr<OffscreenTarget>(new OffscreenTarget(std::make_unique<SdlBackend>(r, surface)));
+    return std::unique_ptr<OffscreenTarget>(
+        new OffscreenTarget(std::make_unique<SdlBackend>(r, surface)));
 }
 
 OffscreenTarget::~OffscreenTarget() = default;
@@ -94,8 +115,8 @@ std::unique_ptr<WindowTarget> WindowTarget::Create(const WindowOptions& o, std::
     if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (o.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_Window* w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
-                                     o.height, flags);
+    SDL_Window* w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                     SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
     if (!w) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
@@ -104,7 +125,9 @@ std::unique_ptr<WindowTarget> WindowTarget::Create(const WindowOptions& o, std::
     if (!o.software) {
         Uint32 rflags = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
         r = SDL_CreateRenderer(w, -1, rflags);
-        if (!r) Log::Warning(std::string("Render: no accelerated renderer (") + SDL_GetError() + "), using software");
+        if (!r)
+            Log::Warning(std::string("Render: no accelerated renderer (") + SDL_GetError() +
+                         "), using software");
     }
     if (!r) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
     if (!r) {
@@ -112,7 +135,8 @@ std::unique_ptr<WindowTarget> WindowTarget::Create(const WindowOptions& o, std::
         SDL_DestroyWindow(w);
         return nullptr;
     }
-    return std::unique_ptr<WindowTarget>(new WindowTarget(std::make_unique<SdlBackend>(r, nullptr), w));
+    return std::unique_ptr<WindowTarget>(
+        new WindowTarget(std::make_unique<SdlBackend>(r, nullptr), w));
 }
 
 void WindowTarget::Present() {
@@ -125,11 +149,14 @@ bool WindowTarget::fullscreen() const {
 }
 
 void WindowTarget::SetFullscreen(bool on) {
-    if (SDL_SetWindowFullscreen(static_cast<SDL_Window*>(window_), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    if (SDL_SetWindowFullscreen(static_cast<SDL_Window*>(window_),
+                                on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         Log::Warning(std::string("Render: cannot change fullscreen: ") + SDL_GetError());
 }
 
-void WindowTarget::SetTitle(const std::string& title) { SDL_SetWindowTitle(static_cast<SDL_Window*>(window_), title.c_str()); }
+void WindowTarget::SetTitle(const std::string& title) {
+    SDL_SetWindowTitle(static_cast<SDL_Window*>(window_), title.c_str());
+}
 
 float WindowTarget::pixelScale() const {
     int ww = 0, wh = 0;
@@ -142,7 +169,9 @@ Vec2 WindowTarget::WindowToScreen(float windowX, float windowY) const {
     return {windowX * s, static_cast<float>(height()) - windowY * s};
 }
 
-uint32_t WindowTarget::windowId() const { return SDL_GetWindowID(static_cast<SDL_Window*>(window_)); }
+uint32_t WindowTarget::windowId() const {
+    return SDL_GetWindowID(static_cast<SDL_Window*>(window_));
+}
 
 std::string WindowTarget::rendererName() const {
     SDL_RendererInfo info;

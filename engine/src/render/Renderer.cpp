@@ -35,14 +35,18 @@ int SortingLayers::Add(const std::string& name) {
     return static_cast<int>(l.size() - 1);
 }
 
-const std::vector<std::string>& SortingLayers::names() { return Layers(); }
+const std::vector<std::string>& SortingLayers::names() {
+    return Layers();
+}
 
 void SortingLayers::Reset() {
     Layers() = {"Default"};
     Warned().clear();
 }
 
-int Renderer::sortingLayerIndex() const { return SortingLayers::IndexOf(sortingLayerName); }
+int Renderer::sortingLayerIndex() const {
+    return SortingLayers::IndexOf(sortingLayerName);
+}
 
 void Renderer::Reflect(Reflector& r) {
     r.Field("sortingLayerName", sortingLayerName);

@@ -7,7 +7,8 @@ void AppendQuadIndices(std::vector<uint32_t>& out, uint32_t a, uint32_t b, uint3
 }
 
 void AppendFanIndices(std::vector<uint32_t>& out, uint32_t first, uint32_t count) {
-    for (uint32_t i = 1; i + 1 < count; ++i) out.insert(out.end(), {first, first + i, first + i + 1});
+    for (uint32_t i = 1; i + 1 < count; ++i)
+        out.insert(out.end(), {first, first + i, first + i + 1});
 }
 
 void AppendStripIndices(std::vector<uint32_t>& out, uint32_t first, uint32_t count) {
@@ -20,8 +21,14 @@ void AppendStripIndices(std::vector<uint32_t>& out, uint32_t first, uint32_t cou
     }
 }
 
-void Mesh::AddQuad(uint32_t a, uint32_t b, uint32_t c, uint32_t d) { AppendQuadIndices(indices, a, b, c, d); }
-void Mesh::AddFan(uint32_t first, uint32_t count) { AppendFanIndices(indices, first, count); }
-void Mesh::AddStrip(uint32_t first, uint32_t count) { AppendStripIndices(indices, first, count); }
+void Mesh::AddQuad(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+    AppendQuadIndices(indices, a, b, c, d);
+}
+void Mesh::AddFan(uint32_t first, uint32_t count) {
+    AppendFanIndices(indices, first, count);
+}
+void Mesh::AddStrip(uint32_t first, uint32_t count) {
+    AppendStripIndices(indices, first, count);
+}
 
 }  // namespace engine

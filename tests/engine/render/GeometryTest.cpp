@@ -13,7 +13,8 @@ namespace {
 
 Mesh FillMesh(FillMethod m, int origin, bool clockwise, float amount) {
     Mesh mesh;
-    BuildFilledQuad({0, 0, 1, 1}, {0, 0, 1, 1}, Color::White(), {m, origin, clockwise, amount}, mesh);
+    BuildFilledQuad({0, 0, 1, 1}, {0, 0, 1, 1}, Color::White(), {m, origin, clockwise, amount},
+                    mesh);
     return mesh;
 }
 
@@ -33,38 +34,116 @@ struct FillCase {
 TEST(FilledQuad, ShowsTheRightPartForEveryKindAndOrigin) {
     const std::vector<FillCase> cases = {
         // The documented example: from 6 o'clock clockwise to 9 o'clock is the lower-left quarter.
-        {"radial360 bottom cw 0.25", FillMethod::Radial360, 0, true, 0.25f, {kLL, {0.05f, 0.45f}, {0.45f, 0.05f}},
+        {"radial360 bottom cw 0.25",
+         FillMethod::Radial360,
+         0,
+         true,
+         0.25f,
+         {kLL, {0.05f, 0.45f}, {0.45f, 0.05f}},
          {kLR, kUL, kUR, {0.55f, 0.05f}, {0.05f, 0.55f}}},
-        {"radial360 bottom ccw 0.25", FillMethod::Radial360, 0, false, 0.25f, {kLR}, {kLL, kUL, kUR}},
+        {"radial360 bottom ccw 0.25",
+         FillMethod::Radial360,
+         0,
+         false,
+         0.25f,
+         {kLR},
+         {kLL, kUL, kUR}},
         {"radial360 right cw 0.25", FillMethod::Radial360, 1, true, 0.25f, {kLR}, {kLL, kUL, kUR}},
         {"radial360 top cw 0.25", FillMethod::Radial360, 2, true, 0.25f, {kUR}, {kLL, kLR, kUL}},
         {"radial360 left cw 0.25", FillMethod::Radial360, 3, true, 0.25f, {kUL}, {kLL, kLR, kUR}},
         {"radial360 bottom cw 0.75", FillMethod::Radial360, 0, true, 0.75f, {kLL, kUL, kUR}, {kLR}},
-        {"radial360 bottom cw 0.125 reaches the corner", FillMethod::Radial360, 0, true, 0.125f,
-         {{0.3f, 0.1f}}, {{0.1f, 0.3f}}},
+        {"radial360 bottom cw 0.125 reaches the corner",
+         FillMethod::Radial360,
+         0,
+         true,
+         0.125f,
+         {{0.3f, 0.1f}},
+         {{0.1f, 0.3f}}},
         // Radial 90 at half turns through the diagonal of its pivot corner.
-        {"radial90 bottom-left cw", FillMethod::Radial90, 0, true, 0.5f, {{0.2f, 0.8f}}, {{0.8f, 0.2f}}},
-        {"radial90 bottom-left ccw", FillMethod::Radial90, 0, false, 0.5f, {{0.8f, 0.2f}}, {{0.2f, 0.8f}}},
-        {"radial90 top-left cw", FillMethod::Radial90, 1, true, 0.5f, {{0.8f, 0.8f}}, {{0.2f, 0.2f}}},
-        {"radial90 top-left ccw", FillMethod::Radial90, 1, false, 0.5f, {{0.2f, 0.2f}}, {{0.8f, 0.8f}}},
-        {"radial90 top-right cw", FillMethod::Radial90, 2, true, 0.5f, {{0.8f, 0.2f}}, {{0.2f, 0.8f}}},
-        {"radial90 top-right ccw", FillMethod::Radial90, 2, false, 0.5f, {{0.2f, 0.8f}}, {{0.8f, 0.2f}}},
-        {"radial90 bottom-right cw", FillMethod::Radial90, 3, true, 0.5f, {{0.2f, 0.2f}}, {{0.8f, 0.8f}}},
-        {"radial90 bottom-right ccw", FillMethod::Radial90, 3, false, 0.5f, {{0.8f, 0.8f}}, {{0.2f, 0.2f}}},
+        {"radial90 bottom-left cw",
+         FillMethod::Radial90,
+         0,
+         true,
+         0.5f,
+         {{0.2f, 0.8f}},
+         {{0.8f, 0.2f}}},
+        {"radial90 bottom-left ccw",
+         FillMethod::Radial90,
+         0,
+         false,
+         0.5f,
+         {{0.8f, 0.2f}},
+         {{0.2f, 0.8f}}},
+        {"radial90 top-left cw",
+         FillMethod::Radial90,
+         1,
+         true,
+         0.5f,
+         {{0.8f, 0.8f}},
+         {{0.2f, 0.2f}}},
+        {"radial90 top-left ccw",
+         FillMethod::Radial90,
+         1,
+         false,
+         0.5f,
+         {{0.2f, 0.2f}},
+         {{0.8f, 0.8f}}},
+        {"radial90 top-right cw",
+         FillMethod::Radial90,
+         2,
+         true,
+         0.5f,
+         {{0.8f, 0.2f}},
+         {{0.2f, 0.8f}}},
+        {"radial90 top-right ccw",
+         FillMethod::Radial90,
+         2,
+         false,
+         0.5f,
+         {{0.2f, 0.8f}},
+         {{0.8f, 0.2f}}},
+        {"radial90 bottom-right cw",
+         FillMethod::Radial90,
+         3,
+         true,
+         0.5f,
+         {{0.2f, 0.2f}},
+         {{0.8f, 0.8f}}},
+        {"radial90 bottom-right ccw",
+         FillMethod::Radial90,
+         3,
+         false,
+         0.5f,
+         {{0.8f, 0.8f}},
+         {{0.2f, 0.2f}}},
         {"radial180 bottom cw", FillMethod::Radial180, 0, true, 0.5f, {kLL, kUL}, {kLR, kUR}},
         {"radial180 bottom ccw", FillMethod::Radial180, 0, false, 0.5f, {kLR, kUR}, {kLL, kUL}},
         {"radial180 left cw", FillMethod::Radial180, 1, true, 0.5f, {kUL, kUR}, {kLL, kLR}},
         {"radial180 top cw", FillMethod::Radial180, 2, true, 0.5f, {kUR, kLR}, {kUL, kLL}},
         {"radial180 right cw", FillMethod::Radial180, 3, true, 0.5f, {kLR, kLL}, {kUR, kUL}},
-        {"horizontal left", FillMethod::Horizontal, 0, true, 0.3f, {{0.25f, 0.5f}}, {{0.35f, 0.5f}}},
-        {"horizontal right", FillMethod::Horizontal, 1, true, 0.3f, {{0.75f, 0.5f}}, {{0.65f, 0.5f}}},
+        {"horizontal left",
+         FillMethod::Horizontal,
+         0,
+         true,
+         0.3f,
+         {{0.25f, 0.5f}},
+         {{0.35f, 0.5f}}},
+        {"horizontal right",
+         FillMethod::Horizontal,
+         1,
+         true,
+         0.3f,
+         {{0.75f, 0.5f}},
+         {{0.65f, 0.5f}}},
         {"vertical bottom", FillMethod::Vertical, 0, false, 0.3f, {{0.5f, 0.25f}}, {{0.5f, 0.35f}}},
         {"vertical top", FillMethod::Vertical, 1, false, 0.3f, {{0.5f, 0.75f}}, {{0.5f, 0.65f}}},
     };
     for (const FillCase& c : cases) {
         Mesh m = FillMesh(c.method, c.origin, c.clockwise, c.amount);
-        for (Vec2 p : c.shown) EXPECT_TRUE(MeshCovers(m, p)) << c.name << " should show " << p.x << "," << p.y;
-        for (Vec2 p : c.hidden) EXPECT_FALSE(MeshCovers(m, p)) << c.name << " should hide " << p.x << "," << p.y;
+        for (Vec2 p : c.shown)
+            EXPECT_TRUE(MeshCovers(m, p)) << c.name << " should show " << p.x << "," << p.y;
+        for (Vec2 p : c.hidden)
+            EXPECT_FALSE(MeshCovers(m, p)) << c.name << " should hide " << p.x << "," << p.y;
     }
 }
 
@@ -163,7 +242,8 @@ float DistanceToPolyline(const std::vector<Vec2>& pts, Vec2 p) {
     float best = 1e30f;
     for (size_t i = 0; i + 1 < pts.size(); ++i) {
         Vec2 a = pts[i], b = pts[i + 1], ab = b - a;
-        float t = std::clamp(((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / (ab.x * ab.x + ab.y * ab.y), 0.0f, 1.0f);
+        float t = std::clamp(
+            ((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / (ab.x * ab.x + ab.y * ab.y), 0.0f, 1.0f);
         Vec2 q = a + ab * t;
         best = std::min(best, std::hypot(p.x - q.x, p.y - q.y));
     }
@@ -175,30 +255,62 @@ TEST(LineStrip, CoversExactlyTheRoundedBandAroundThePath) {
     // width is inside (no thin corners, round caps), and nothing much farther is.
     const std::vector<std::vector<Vec2>> paths = {
         {{0, 0}, {10, 0}},
-        {{0, 0}, {10, 0}, {0, 1}},                     // hairpin
-        {{0, 0}, {5, 0}, {5, 5}, {6, 5.2f}, {6.1f, 5.25f}, {9, 1}},  // mixed, spans shorter than the width
-        {{0, 0}, {4, 0}, {4, 0}, {4, 0}, {8, 3}},      // repeated points
+        {{0, 0}, {10, 0}, {0, 1}},                                   // hairpin
+        {{0, 0}, {5, 0}, {5, 5}, {6, 5.2f}, {6.1f, 5.25f}, {9, 1}},  // mixed, spans shorter than
+                                                                     // the width
+        {{0, 0}, {4, 0}, {4, 0}, {4, 0}, {8, 3}},                    // repeated points
     };
     const float width = 2;
     std::mt19937 rng(7);
-    for (size_t k = 0; k < paths.size(); ++k) {
+    Gradient sweep;
+    sweep.colorKeys = {{{1, 0, 0, 1}, 0}, {{0, 0, 1, 1}, 1}};
+    for (size_t k = 0; k < 2 * paths.size(); ++k) {
+        // Each path twice: blended colours, then flat-coloured pieces.
         Mesh m;
-        BuildLineStrip(paths[k], width, Gradient{}, m);
+        BuildLineStrip(paths[k % paths.size()], width, sweep, m, 8,
+                       k < paths.size() ? 0.0f : 1.0f / 16);
         std::uniform_real_distribution<float> ux(-2, 12), uy(-2, 7);
         int inside = 0;
         for (int i = 0; i < 3000; ++i) {
             Vec2 p{ux(rng), uy(rng)};
-            float d = DistanceToPolyline(paths[k], p);
+            float d = DistanceToPolyline(paths[k % paths.size()], p);
             if (d < 0.97f) {
                 ++inside;
-                EXPECT_TRUE(MeshCovers(m, p)) << "path " << k << " misses " << p.x << "," << p.y << " at " << d;
+                EXPECT_TRUE(MeshCovers(m, p))
+                    << "path " << k << " misses " << p.x << "," << p.y << " at " << d;
             }
             if (d > 1.01f) {
-                EXPECT_FALSE(MeshCovers(m, p)) << "path " << k << " spills to " << p.x << "," << p.y;
+                EXPECT_FALSE(MeshCovers(m, p))
+                    << "path " << k << " spills to " << p.x << "," << p.y;
             }
         }
         EXPECT_GT(inside, 50);
     }
+}
+
+TEST(LineStrip, FlatPiecesHaveOneColourEachAndStepGently) {
+    Gradient g;
+    g.colorKeys = {{{1, 0, 0, 1}, 0}, {{0, 0, 1, 1}, 1}};
+    const std::vector<Vec2> pts{{0, 0}, {10, 0}, {10, 10}};
+    Mesh m;
+    BuildLineStrip(pts, 1, g, m, 8, 1.0f / 32);
+    float lowest = 1, highest = 0;
+    for (size_t i = 0; i < m.indices.size(); i += 3) {
+        const Color& c = m.vertices[m.indices[i]].color;
+        EXPECT_EQ(m.vertices[m.indices[i + 1]].color, c);
+        EXPECT_EQ(m.vertices[m.indices[i + 2]].color, c);
+        lowest = std::min(lowest, c.b);
+        highest = std::max(highest, c.b);
+    }
+    // The ends reach (nearly) the gradient's ends, in steps of at most 1/32.
+    EXPECT_LT(lowest, 1.0f / 32);
+    EXPECT_GT(highest, 1 - 1.0f / 32);
+    // A one-colour stroke is not cut at all.
+    Mesh plain;
+    BuildLineStrip(pts, 1, Gradient{}, plain, 8, 1.0f / 32);
+    Mesh blended;
+    BuildLineStrip(pts, 1, Gradient{}, blended, 8);
+    EXPECT_EQ(plain.indices.size(), blended.indices.size());
 }
 
 TEST(LineStrip, SinglePointIsADotAndNothingIsNothing) {
@@ -227,7 +339,8 @@ TEST(LineStrip, GradientKeysLandAtTheirPlaceAlongTheLength) {
         if (std::fabs(v.position.x - 5) < 1e-4f && v.color.g > 0.999f) sawGreenAtMiddle = true;
         // Caps and joins sit at points; their colour is the gradient at that point.
         if (v.position.x >= 0 && v.position.x <= 10) {
-            EXPECT_TRUE(engine::test::Near(v.color, g.Evaluate(t), 1e-3f)) << "at x " << v.position.x;
+            EXPECT_TRUE(engine::test::Near(v.color, g.Evaluate(t), 1e-3f))
+                << "at x " << v.position.x;
         }
     }
     EXPECT_TRUE(sawGreenAtMiddle);

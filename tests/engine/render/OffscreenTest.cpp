@@ -75,7 +75,8 @@ TEST_F(Offscreen, TextureKeepsItsOrientationOnScreenAndAcrossPng) {
     EXPECT_TRUE(Near(At(25, 25), kBlue));
     EXPECT_TRUE(Near(At(75, 25), Color::White()));
 
-    auto path = (std::filesystem::temp_directory_path() / "quillary_render_orientation.png").string();
+    auto path =
+        (std::filesystem::temp_directory_path() / "quillary_render_orientation.png").string();
     std::string error;
     ASSERT_TRUE(target->SavePng(path, &error)) << error;
     auto back = Texture::Load(path, error, true);
@@ -106,9 +107,9 @@ TEST_F(Offscreen, Radial360FromTheBottomClockwiseAtAQuarterShowsTheLowerLeftQuar
         bool filled;
     };
     const Probe probes[] = {
-        {75, 75, true},    {52, 98, true},    {98, 52, true},   {98, 98, true},  {51, 51, true},
-        {125, 75, false},  {75, 125, false},  {125, 125, false}, {52, 102, false}, {102, 52, false},
-        {102, 98, false},  {98, 102, false},  {48, 75, false},  {75, 48, false},
+        {75, 75, true},   {52, 98, true},   {98, 52, true},    {98, 98, true},   {51, 51, true},
+        {125, 75, false}, {75, 125, false}, {125, 125, false}, {52, 102, false}, {102, 52, false},
+        {102, 98, false}, {98, 102, false}, {48, 75, false},   {75, 48, false},
     };
     for (const Probe& p : probes)
         EXPECT_TRUE(Near(At(p.x, p.y), p.filled ? kRed : kBlack)) << p.x << "," << p.y;
@@ -150,8 +151,10 @@ TEST_F(Offscreen, Radial90TurnsOnEachCorner) {
     for (const Case& c : cases) {
         target->Clear(kBlack);
         DrawFill({FillMethod::Radial90, c.origin, c.clockwise, 0.5f});
-        EXPECT_TRUE(Near(At(50 + int(c.shown.x), 50 + int(c.shown.y)), kRed)) << c.origin << " " << c.clockwise;
-        EXPECT_TRUE(Near(At(50 + int(c.hidden.x), 50 + int(c.hidden.y)), kBlack)) << c.origin << " " << c.clockwise;
+        EXPECT_TRUE(Near(At(50 + int(c.shown.x), 50 + int(c.shown.y)), kRed))
+            << c.origin << " " << c.clockwise;
+        EXPECT_TRUE(Near(At(50 + int(c.hidden.x), 50 + int(c.hidden.y)), kBlack))
+            << c.origin << " " << c.clockwise;
     }
 }
 
@@ -175,26 +178,36 @@ TEST_F(Offscreen, LineHasItsWidthRoundCapsAndGradient) {
 
 TEST_F(Offscreen, StrokesAreWatertightOnTheRasteriser) {
     // Sharp joins, gentle bends and both caps: every pixel well inside the band is painted.
-    const std::vector<Vec2> pts{{30, 40}, {70, 160}, {100, 60}, {104, 62}, {108, 66}, {150, 150}, {175, 40}};
-    Mesh m;
-    BuildLineStrip(pts, 24, Gradient{}, m, 6);
-    Draw(nullptr, m);
-    std::vector<uint8_t> px;
-    ASSERT_TRUE(target->ReadPixels(px));
-    auto dist = [&](Vec2 p) {
-        float best = 1e9f;
-        for (size_t i = 0; i + 1 < pts.size(); ++i) {
-            Vec2 a = pts[i], ab = pts[i + 1] - a;
-            float t = std::clamp(((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / (ab.x * ab.x + ab.y * ab.y), 0.0f, 1.0f);
-            best = std::min(best, std::hypot(p.x - a.x - ab.x * t, p.y - a.y - ab.y * t));
-        }
-        return best;
-    };
-    int holes = 0;
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 200; ++x)
-            if (dist({x + 0.5f, y + 0.5f}) < 10.5f && px[(static_cast<size_t>(199 - y) * 200 + x) * 4] == 0) ++holes;
-    EXPECT_EQ(holes, 0);
+    const std::vector<Vec2> pts{{30, 40},  {70, 160},  {100, 60}, {104, 62},
+                                {108, 66}, {150, 150}, {175, 40}};
+    Gradient g;
+    g.colorKeys = {{{1, 0.2f, 0.2f, 1}, 0}, {{1, 1, 0.2f, 1}, 1}};  // red stays 1: holes read 0
+    for (float flat : {0.0f, 1.0f / 64}) {
+        target->Clear(kBlack);
+        Mesh m;
+        BuildLineStrip(pts, 24, g, m, 6, flat);
+        Draw(nullptr, m);
+        std::vector<uint8_t> px;
+        ASSERT_TRUE(target->ReadPixels(px));
+        auto dist = [&](Vec2 p) {
+            float best = 1e9f;
+            for (size_t i = 0; i + 1 < pts.size(); ++i) {
+                Vec2 a = pts[i], ab = pts[i + 1] - a;
+                float t = std::clamp(
+                    ((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / (ab.x * ab.x + ab.y * ab.y), 0.0f,
+                    1.0f);
+                best = std::min(best, std::hypot(p.x - a.x - ab.x * t, p.y - a.y - ab.y * t));
+            }
+            return best;
+        };
+        int holes = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x)
+                if (dist({x + 0.5f, y + 0.5f}) < 10.5f &&
+                    px[(static_cast<size_t>(199 - y) * 200 + x) * 4] == 0)
+                    ++holes;
+        EXPECT_EQ(holes, 0) << "flat step " << flat;
+    }
 }
 
 TEST_F(Offscreen, RadialFillsLeaveNoSeamBetweenTheirPieces) {
@@ -217,7 +230,8 @@ TEST_F(Offscreen, RadialFillsLeaveNoSeamBetweenTheirPieces) {
                     bool inside = test::MeshCovers(shape, {x + 0.5f, y + 0.5f});
                     for (int k = 0; k < 24 && inside; ++k) {
                         float a = static_cast<float>(k) * kPi / 12;
-                        inside = test::MeshCovers(shape, {x + 0.5f + 1.5f * std::cos(a), y + 0.5f + 1.5f * std::sin(a)});
+                        inside = test::MeshCovers(
+                            shape, {x + 0.5f + 1.5f * std::cos(a), y + 0.5f + 1.5f * std::sin(a)});
                     }
                     if (inside && Near(At(x, y), kBlack)) ++holes;
                 }
@@ -269,7 +283,8 @@ TEST_F(Offscreen, SteadyDrawsComeFromCachedCopiesThatLookTheSameAndFadesMakeNone
         Mesh m;
         BuildQuad({10, 10, 80, 80}, {0, 0, 1, 1}, tint, m);
         BuildQuad({110, 10, 80, 80}, {0, 0, 1, 1}, Color::White(), m);
-        BuildFilledQuad({10, 110, 80, 80}, {0, 0, 1, 1}, tint, {FillMethod::Radial360, 0, true, 0.3f}, m);
+        BuildFilledQuad({10, 110, 80, 80}, {0, 0, 1, 1}, tint,
+                        {FillMethod::Radial360, 0, true, 0.3f}, m);
         Draw(tex.get(), m);
     };
     const Color tint{1, 0.5f, 0.25f, 0.8f};
@@ -281,7 +296,8 @@ TEST_F(Offscreen, SteadyDrawsComeFromCachedCopiesThatLookTheSameAndFadesMakeNone
     ASSERT_TRUE(target->ReadPixels(cached));
     EXPECT_EQ(target->cachedTextureCount(), 4u);
     int worst = 0;
-    for (size_t i = 0; i < cached.size(); ++i) worst = std::max(worst, std::abs(int(cached[i]) - int(direct[i])));
+    for (size_t i = 0; i < cached.size(); ++i)
+        worst = std::max(worst, std::abs(int(cached[i]) - int(direct[i])));
     EXPECT_LE(worst, 3);
 
     // A fade changes the colour every frame: no copy is made for it.

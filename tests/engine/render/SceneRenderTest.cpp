@@ -24,11 +24,12 @@ const Color kRed{1, 0, 0, 1}, kBlue{0, 0, 1, 1}, kBlack = Color::Black(), kWhite
 class SceneRender : public engine::test::SceneFixture {};
 
 // A sprite object: 1 unit (20 px) square scaled by `scale`, at (x, y).
-std::string SpriteJson(const std::string& name, const std::string& sprite, float x, float y, float scale,
-                       const std::string& extra = "") {
-    return R"({"name": ")" + name + R"(", "position": [)" + std::to_string(x) + ", " + std::to_string(y) +
-           R"(], "scale": )" + std::to_string(scale) + R"(, "components": [{"type": "SpriteRenderer", "sprite": ")" +
-           sprite + "\"" + extra + "}]}";
+std::string SpriteJson(const std::string& name, const std::string& sprite, float x, float y,
+                       float scale, const std::string& extra = "") {
+    return R"({"name": ")" + name + R"(", "position": [)" + std::to_string(x) + ", " +
+           std::to_string(y) + R"(], "scale": )" + std::to_string(scale) +
+           R"(, "components": [{"type": "SpriteRenderer", "sprite": ")" + sprite + "\"" + extra +
+           "}]}";
 }
 
 TEST_F(SceneRender, CameraMapsWorldAndScreenBothWays) {
@@ -66,13 +67,12 @@ TEST_F(SceneRender, CameraMapsWorldAndScreenBothWays) {
 TEST_F(SceneRender, SortingLayerThenOrderThenHierarchy) {
     SortingLayers::Add("Front");
     // Four overlapping sprites; the expected winner at each probe is written beside it.
-    Load(CameraJson() + "," +
-         SpriteJson("A", "red", -2, 0, 2, R"(, "sortingOrder": 1)") + "," +
-         SpriteJson("B", "blue", -2, 0, 2) + "," +          // later, but lower order: under A
-         SpriteJson("C", "red", 2, 0, 2) + "," +
-         SpriteJson("D", "blue", 2, 0, 2) + "," +           // same order, later: over C
-         SpriteJson("E", "white", 0, 3, 2, R"(, "sortingLayerName": "Front", "sortingOrder": -5)") + "," +
-         SpriteJson("F", "red", 0, 3, 2, R"(, "sortingOrder": 100)"));
+    Load(CameraJson() + "," + SpriteJson("A", "red", -2, 0, 2, R"(, "sortingOrder": 1)") + "," +
+         SpriteJson("B", "blue", -2, 0, 2) + "," +  // later, but lower order: under A
+         SpriteJson("C", "red", 2, 0, 2) + "," + SpriteJson("D", "blue", 2, 0, 2) +
+         "," +  // same order, later: over C
+         SpriteJson("E", "white", 0, 3, 2, R"(, "sortingLayerName": "Front", "sortingOrder": -5)") +
+         "," + SpriteJson("F", "red", 0, 3, 2, R"(, "sortingOrder": 100)"));
     EXPECT_TRUE(Near(Pixel(60, 100), kRed));
     EXPECT_TRUE(Near(At(140, 100), kBlue));
     EXPECT_TRUE(Near(At(100, 160), kWhite));
@@ -81,7 +81,10 @@ TEST_F(SceneRender, SortingLayerThenOrderThenHierarchy) {
 
 TEST_F(SceneRender, UnknownSortingLayerWarnsOnceAndDrawsAsDefault) {
     ASSERT_TRUE(engine->LoadSceneFromText(
-        "Test", R"({"objects": [)" + CameraJson() + "," + SpriteJson("A", "red", 0, 0, 2, R"(, "sortingLayerName": "Nope")") + "]}", "t"));
+        "Test",
+        R"({"objects": [)" + CameraJson() + "," +
+            SpriteJson("A", "red", 0, 0, 2, R"(, "sortingLayerName": "Nope")") + "]}",
+        "t"));
     EXPECT_TRUE(Near(Pixel(100, 100), kRed));
     Render();
     EXPECT_EQ(Log::CountAtLeast(LogLevel::Warning), 1u);
@@ -89,15 +92,16 @@ TEST_F(SceneRender, UnknownSortingLayerWarnsOnceAndDrawsAsDefault) {
 }
 
 TEST_F(SceneRender, SpriteColourFlipAndInactiveObjects) {
-    Load(CameraJson() + "," + SpriteJson("A", "white", 0, 0, 2, R"(, "color": [0, 1, 0, 0.5])") + "," +
-         SpriteJson("Hidden", "red", 2, 2, 2));
+    Load(CameraJson() + "," + SpriteJson("A", "white", 0, 0, 2, R"(, "color": [0, 1, 0, 0.5])") +
+         "," + SpriteJson("Hidden", "red", 2, 2, 2));
     engine->Find("Hidden")->SetActive(false);
     EXPECT_TRUE(Near(Pixel(100, 100), {0, 0.5f, 0, 1}, 0.02f));
     EXPECT_TRUE(Near(At(140, 140), kBlack));
 }
 
 TEST_F(SceneRender, OverlayImageDrawsOverTheWorld) {
-    Load(CameraJson() + "," + SpriteJson("Big", "red", 0, 0, 10, R"(, "sortingOrder": 30000)") + R"(,
+    Load(CameraJson() + "," + SpriteJson("Big", "red", 0, 0, 10, R"(, "sortingOrder": 30000)") +
+         R"(,
         {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas", "referenceResolution": [200, 200]}],
          "children": [
            {"name": "Panel", "components": [
@@ -237,14 +241,16 @@ TEST_F(SceneRender, RenderersFromOtherModulesSortWithTheRest) {
 
 TEST_F(SceneRender, SpritesLoadByNameWithSidecarsAndMissingOnesAreReported) {
     namespace fs = std::filesystem;
-    fs::path root = fs::temp_directory_path() / ("quillary_render_content_" + std::to_string(::getpid()));
+    fs::path root =
+        fs::temp_directory_path() / ("quillary_render_content_" + std::to_string(::getpid()));
     fs::create_directories(root / "sprites" / "letters");
     {
         std::string error;
         auto t = OffscreenTarget::Create(40, 20, error);
         t->Clear(kRed);
         ASSERT_TRUE(t->SavePng((root / "sprites/letters/baa.png").string(), &error)) << error;
-        std::ofstream(root / "sprites/letters/baa.json") << R"({"pixelsPerUnit": 20, "pivot": [0, 0], "readable": true})";
+        std::ofstream(root / "sprites/letters/baa.json")
+            << R"({"pixelsPerUnit": 20, "pivot": [0, 0], "readable": true})";
     }
     engine->assets().roots = {root.string()};
     auto s = engine->assets().Load<Sprite>("letters/baa");
@@ -261,7 +267,8 @@ TEST_F(SceneRender, SpritesLoadByNameWithSidecarsAndMissingOnesAreReported) {
 
     // In a scene, a sprite field names the asset.
     Log::Clear();
-    Load(CameraJson() + R"(, {"name": "L", "components": [{"type": "SpriteRenderer", "sprite": "letters/baa"}]})");
+    Load(CameraJson() +
+         R"(, {"name": "L", "components": [{"type": "SpriteRenderer", "sprite": "letters/baa"}]})");
     EXPECT_TRUE(Near(Pixel(120, 110), kRed));  // pivot bottom-left at the origin: 40 x 20 px
     EXPECT_TRUE(Near(At(90, 110), kBlack));
     fs::remove_all(root);
@@ -300,7 +307,8 @@ TEST_F(SceneRender, BrokenValuesAreSurvivedAndReportedOnce) {
         {"name": "Bare", "components": [{"type": "Canvas"}], "children": [
           {"name": "Grid", "components": [{"type": "RectTransform"}, {"type": "GridLayoutGroup", "cellSize": [0, 0]}],
            "children": [{"name": "A", "components": [{"type": "RectTransform"}]}]}]},
-        {"name": "Pic", "components": [{"type": "SpriteRenderer", "sprite": "no/such/sprite"}]}]})", "t"));
+        {"name": "Pic", "components": [{"type": "SpriteRenderer", "sprite": "no/such/sprite"}]}]})",
+                                          "t"));
     auto count = [](const char* needle) {
         size_t n = 0;
         for (auto& e : Log::Entries()) n += e.message.find(needle) != std::string::npos;

@@ -19,16 +19,20 @@ namespace {
 class Ui : public engine::test::SceneFixture {
 protected:
     // An overlay canvas authored at 200x200 holding `children`.
-    static std::string CanvasJson(const std::string& children, const std::string& name = "Canvas", int order = 0) {
+    static std::string CanvasJson(const std::string& children, const std::string& name = "Canvas",
+                                  int order = 0) {
         return R"({"name": ")" + name + R"(", "components": [{"type": "RectTransform"},
                    {"type": "Canvas", "referenceResolution": [200, 200], "sortingOrder": )" +
                std::to_string(order) + R"(}], "children": [)" + children + "]}";
     }
     // A 60x60 button centred at (x, y) from the canvas centre.
-    static std::string ButtonJson(const std::string& name, float x, float y, const std::string& extra = "") {
+    static std::string ButtonJson(const std::string& name, float x, float y,
+                                  const std::string& extra = "") {
         return R"({"name": ")" + name + R"(", "components": [
-                    {"type": "RectTransform", "anchoredPosition": [)" + std::to_string(x) + ", " + std::to_string(y) +
-               R"(], "sizeDelta": [60, 60]}, {"type": "Image", "sprite": "white"}, {"type": "Button")" + extra + "}]}";
+                    {"type": "RectTransform", "anchoredPosition": [)" +
+               std::to_string(x) + ", " + std::to_string(y) +
+               R"(], "sizeDelta": [60, 60]}, {"type": "Image", "sprite": "white"}, {"type": "Button")" +
+               extra + "}]}";
     }
     RectTransform* Rt(const std::string& path) {
         Object* o = engine->Find(path);
@@ -55,12 +59,14 @@ TEST_F(Ui, OverlayCanvasFitsTheReferenceAreaOnEveryScreen) {
     ASSERT_TRUE(engine->LoadSceneFromText("Test", R"({"objects": [
         {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}], "children": [
           {"name": "Corner", "components": [{"type": "RectTransform", "anchorMin": [1, 1], "anchorMax": [1, 1],
-            "pivot": [1, 1], "sizeDelta": [100, 100]}]}]}]})", "t"));
+            "pivot": [1, 1], "sizeDelta": [100, 100]}]}]}]})",
+                                          "t"));
     struct Case {
         int w, h;
         float scale;
     };
-    const Case cases[] = {{1920, 1080, 1}, {1280, 720, 2.0f / 3}, {1024, 768, 1024.0f / 1920}, {1080, 1920, 0.5625f}};
+    const Case cases[] = {
+        {1920, 1080, 1}, {1280, 720, 2.0f / 3}, {1024, 768, 1024.0f / 1920}, {1080, 1920, 0.5625f}};
     for (const Case& c : cases) {
         engine->SetScreenSize(c.w, c.h);
         Frame();
@@ -76,12 +82,15 @@ TEST_F(Ui, OverlayCanvasFitsTheReferenceAreaOnEveryScreen) {
         EXPECT_NEAR(corners[2].y, c.h, 1e-2f);
         EXPECT_NEAR(corners[2].x - corners[0].x, 100 * c.scale, 1e-2f);
     }
-    EXPECT_FLOAT_EQ(Canvas::ScaleFor(CanvasScaleMode::MatchHeight, {1920, 1080}, 1024, 768), 768.0f / 1080);
-    EXPECT_FLOAT_EQ(Canvas::ScaleFor(CanvasScaleMode::Shrink, {1920, 1080}, 1024, 768), 768.0f / 1080);
+    EXPECT_FLOAT_EQ(Canvas::ScaleFor(CanvasScaleMode::MatchHeight, {1920, 1080}, 1024, 768),
+                    768.0f / 1080);
+    EXPECT_FLOAT_EQ(Canvas::ScaleFor(CanvasScaleMode::Shrink, {1920, 1080}, 1024, 768),
+                    768.0f / 1080);
 }
 
 TEST_F(Ui, AnchorsStretchAndMovesAreKept) {
-    Load(CanvasJson(R"({"name": "Panel", "components": [{"type": "RectTransform", "anchorMin": [0, 0],
+    Load(CanvasJson(
+        R"({"name": "Panel", "components": [{"type": "RectTransform", "anchorMin": [0, 0],
                         "anchorMax": [1, 1], "sizeDelta": [-20, -40]}],
                         "children": [{"name": "Dot", "components": [{"type": "RectTransform",
                           "anchorMin": [0, 0], "anchorMax": [0, 0], "anchoredPosition": [10, 10], "sizeDelta": [4, 4]}]}]})"));
@@ -106,11 +115,14 @@ TEST_F(Ui, AnchorsStretchAndMovesAreKept) {
 TEST_F(Ui, GridFillsRightToLeftFromTheUpperRightCorner) {
     std::string cells;
     for (int i = 0; i < 5; ++i)
-        cells += std::string(i ? "," : "") + R"({"name": "C)" + std::to_string(i) + R"(", "components": [{"type": "RectTransform"}]})";
-    Load(CanvasJson(R"({"name": "Grid", "components": [{"type": "RectTransform", "sizeDelta": [170, 110]},
+        cells += std::string(i ? "," : "") + R"({"name": "C)" + std::to_string(i) +
+                 R"(", "components": [{"type": "RectTransform"}]})";
+    Load(CanvasJson(
+        R"({"name": "Grid", "components": [{"type": "RectTransform", "sizeDelta": [170, 110]},
                        {"type": "GridLayoutGroup", "cellSize": [50, 50], "spacing": [10, 10],
                         "startCorner": "UpperRight", "constraint": "FixedColumnCount", "constraintCount": 3}],
-                       "children": [)" + cells + "]}"));
+                       "children": [)" +
+        cells + "]}"));
     Frame();
     // The grid spans x 15..185, y 45..155 on screen; columns at x 160, 100, 40 from the right.
     EXPECT_NEAR(Center("Canvas/Grid/C0").x, 160, 1e-3f);
@@ -127,16 +139,20 @@ TEST_F(Ui, GridFillsRightToLeftFromTheUpperRightCorner) {
 
 TEST_F(Ui, RowsAndColumnsPlaceChildrenAtTheirOwnSizes) {
     auto kid = [](const char* name, int w) {
-        return std::string(R"({"name": ")") + name + R"(", "components": [{"type": "RectTransform", "sizeDelta": [)" +
-               std::to_string(w) + ", 20]}]}";
+        return std::string(R"({"name": ")") + name +
+               R"(", "components": [{"type": "RectTransform", "sizeDelta": [)" + std::to_string(w) +
+               ", 20]}]}";
     };
-    Load(CanvasJson(R"({"name": "Row", "components": [{"type": "RectTransform", "sizeDelta": [200, 40]},
+    Load(CanvasJson(
+        R"({"name": "Row", "components": [{"type": "RectTransform", "sizeDelta": [200, 40]},
                        {"type": "HorizontalLayoutGroup", "spacing": 5, "childAlignment": "MiddleCenter",
                         "padding": {"left": 0, "right": 0, "top": 0, "bottom": 0}}],
-                       "children": [)" + kid("A", 20) + "," + kid("B", 30) + "," + kid("C", 40) + R"(]},
+                       "children": [)" +
+        kid("A", 20) + "," + kid("B", 30) + "," + kid("C", 40) + R"(]},
                      {"name": "Col", "components": [{"type": "RectTransform", "sizeDelta": [40, 100]},
                        {"type": "VerticalLayoutGroup", "spacing": 10}],
-                       "children": [)" + kid("A", 20) + "," + kid("B", 30) + "]}"));
+                       "children": [)" +
+        kid("A", 20) + "," + kid("B", 30) + "]}"));
     Frame();
     // Block of 100 units centred on x = 100: A 50..70, B 75..105, C 110..150.
     EXPECT_NEAR(Center("Canvas/Row/A").x, 60, 1e-3f);
@@ -225,7 +241,8 @@ TEST_F(Ui, TopMostTargetWinsAndADimmedPopupBlocksWhatIsUnderIt) {
     EXPECT_EQ(Clicks(under), 0);
     EXPECT_TRUE(EventSystem::IsPointerOverUI());
     EXPECT_EQ(EventSystem::Raycast({100, 100}), Get<Image>("Popup/Dim"));
-    ASSERT_EQ(EventSystem::RaycastAll({100, 100}).size(), 2u);  // the dimmer, then the button under it
+    ASSERT_EQ(EventSystem::RaycastAll({100, 100}).size(),
+              2u);  // the dimmer, then the button under it
     Tap({100, 160});
     EXPECT_EQ(Clicks(ok), 1);
     // The dimmer drawn over the button darkens it.
@@ -245,9 +262,11 @@ TEST_F(Ui, TopMostTargetWinsAndADimmedPopupBlocksWhatIsUnderIt) {
 }
 
 TEST_F(Ui, SceneBoundClickCallsAnOperationByName) {
-    Load(CanvasJson(ButtonJson("Go", 0, 0, R"(, "onClick": [{"target": {"path": "Fx"}, "type": "ParticleSystem",
+    Load(
+        CanvasJson(ButtonJson("Go", 0, 0,
+                              R"(, "onClick": [{"target": {"path": "Fx"}, "type": "ParticleSystem",
                                                 "method": "Emit", "arg": 3}])")) +
-         R"(, {"name": "Fx", "components": [{"type": "ParticleSystem", "playOnAwake": false, "rateOverTime": 0,
+        R"(, {"name": "Fx", "components": [{"type": "ParticleSystem", "playOnAwake": false, "rateOverTime": 0,
                "startLifetime": {"min": 5, "max": 5}}]})");
     Tap({100, 100});
     EXPECT_EQ(Get<ParticleSystem>("Fx")->particleCount(), 3);
@@ -258,7 +277,8 @@ TEST_F(Ui, WorldSpaceCanvasSortsWithSpritesAndTakesThePointer) {
     Load(CameraJson() + R"(,
         {"name": "Board", "scale": 0.02, "components": [{"type": "RectTransform", "sizeDelta": [200, 200]},
           {"type": "Canvas", "renderMode": "WorldSpace", "sortingOrder": 1}],
-          "children": [)" + ButtonJson("Tile", 0, 0) + R"(]},
+          "children": [)" +
+         ButtonJson("Tile", 0, 0) + R"(]},
         {"name": "Over", "position": [1.5, 0], "scale": 2, "components": [{"type": "SpriteRenderer", "sprite": "red", "sortingOrder": 2}]})");
     int tile = Counter("Board/Tile");
     // The tile is 60 canvas units * 0.02 = 1.2 world units = 24 px around the centre (88..112);

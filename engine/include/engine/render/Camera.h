@@ -29,7 +29,8 @@ public:
     float aspect() const;
     // x, y in screen pixels; the result's z is the camera's z plus the given z.
     Vec3 ScreenToWorldPoint(const Vec3& screen) const;
-    // The inverse: x, y in screen pixels, z the distance in front of the camera (world z - camera z).
+    // The inverse: x, y in screen pixels, z the distance in front of the camera (world z - camera
+    // z).
     Vec3 WorldToScreenPoint(const Vec3& world) const;
     // World units to the pixels of a width x height target (y up). Uses the camera's position
     // and rotation, not its scale.

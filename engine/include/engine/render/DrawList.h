@@ -53,8 +53,13 @@ private:
 // What a renderer sees while it draws: the list, the target size and where its units land.
 class RenderContext {
 public:
-    RenderContext(DrawList& list, int targetWidth, int targetHeight)
-        : list_(list), width_(targetWidth), height_(targetHeight) {}
+    // `scratch` (optional, owned by the caller) lends its storage to scratch(), so a frame
+    // drawn through a fresh context does not allocate.
+    RenderContext(DrawList& list, int targetWidth, int targetHeight, Mesh* scratch = nullptr)
+        : list_(list),
+          width_(targetWidth),
+          height_(targetHeight),
+          scratch_(scratch ? scratch : &ownScratch_) {}
 
     DrawList& drawList() { return list_; }
     int width() const { return width_; }    // target pixels
@@ -66,6 +71,10 @@ public:
     void SetView(const Affine2D& view) { view_ = view; }
     // Target pixels per world unit of the current view (for tessellation detail).
     float pixelsPerUnit() const;
+    // The target blends colours across a triangle many times slower than it fills one colour
+    // (the software renderer): renderers may prefer flat-coloured pieces.
+    bool preferFlatColors() const { return preferFlatColors_; }
+    void SetPreferFlatColors(bool on) { preferFlatColors_ = on; }
 
     // Positions already in target pixels.
     void DrawTriangles(const Texture* texture, std::span<const Vertex> vertices,
@@ -77,15 +86,17 @@ public:
                   BlendMode blend = BlendMode::Alpha);
     // A cleared mesh for builders; valid until the next call.
     Mesh& scratch() {
-        scratch_.Clear();
-        return scratch_;
+        scratch_->Clear();
+        return *scratch_;
     }
 
 private:
     DrawList& list_;
     int width_, height_;
     Affine2D view_;
-    Mesh scratch_;
+    bool preferFlatColors_ = false;
+    Mesh ownScratch_;
+    Mesh* scratch_;
 };
 
 }  // namespace engine

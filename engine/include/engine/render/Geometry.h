@@ -25,8 +25,8 @@ QUILLARY_ENUM(FillMethod, "Horizontal", "Vertical", "Radial90", "Radial180", "Ra
 
 // How much of an image shows. Origins by method:
 //   Horizontal 0 left, 1 right; Vertical 0 bottom, 1 top;
-//   Radial90   the corner the fill turns on: 0 bottom-left, 1 top-left, 2 top-right, 3 bottom-right;
-//   Radial180  the edge whose middle it turns on: 0 bottom, 1 left, 2 top, 3 right;
+//   Radial90   the corner the fill turns on: 0 bottom-left, 1 top-left, 2 top-right, 3
+//   bottom-right; Radial180  the edge whose middle it turns on: 0 bottom, 1 left, 2 top, 3 right;
 //   Radial360  where the sweep starts, seen from the centre: 0 bottom, 1 right, 2 top, 3 left.
 // `clockwise` is as seen on screen; linear fills ignore it. The sweep angle is measured in the
 // image's normalised square, so a fill of 0.125 on a Radial360 reaches a corner exactly.
@@ -38,7 +38,8 @@ struct FillSettings {
 };
 
 // The visible part of a filled image as triangles (nothing at amount 0, the full quad at 1).
-void BuildFilledQuad(const Rect& rect, const Rect& uv, Color color, const FillSettings& fill, Mesh& out);
+void BuildFilledQuad(const Rect& rect, const Rect& uv, Color color, const FillSettings& fill,
+                     Mesh& out);
 
 // The visible part in normalised image coordinates (0..1 both ways), as a fan polygon whose
 // first vertex is the pivot for radial fills; empty when nothing shows. For tests and hit tests.
@@ -46,9 +47,11 @@ std::vector<Vec2> FilledPolygon(const FillSettings& fill);
 
 // A stroke along `points` (at least one), `width` wide, coloured by `gradient` over its length
 // (0 at the first point, 1 at the last). Joins and caps are round, so corners never go thin and
-// a single point is a dot. `arcSegments` is the number of triangles per half circle.
+// a single point is a dot. `arcSegments` is the number of triangles per half circle. With
+// `flatColorStep` > 0 each span has one colour and spans are cut so that neighbours are at
+// most that far apart on the gradient (renderers that blend vertex colours slowly).
 void BuildLineStrip(std::span<const Vec2> points, float width, const Gradient& gradient, Mesh& out,
-                    int arcSegments = 8);
+                    int arcSegments = 8, float flatColorStep = 0);
 
 // A centripetal Catmull-Rom curve through every control point, `samplesPerSegment` points per
 // span (the control points themselves included). Fewer than two points return them unchanged.

@@ -28,7 +28,7 @@ public:
     bool playOnAwake = true;  // plays whenever the component becomes enabled
     Asset<Sprite> sprite;     // particle picture; a soft round dot when unset
     bool additive = false;    // glow: add the particles' light instead of blending
-    int seed = 0;               // 0: drawn from the engine's random numbers
+    int seed = 0;             // 0: drawn from the engine's random numbers
 
     void Play();
     void Stop();  // stops emitting; live particles finish

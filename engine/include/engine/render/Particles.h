@@ -45,7 +45,7 @@ struct ParticleSettings {
     FloatRange startSpeed{5, 5};     // units per second, along the emission direction
     FloatRange startSize{1, 1};      // units, edge of the particle's square
     Color startColor;
-    Gradient colorOverLifetime;  // multiplies startColor, 0 at birth, 1 at death
+    Gradient colorOverLifetime;   // multiplies startColor, 0 at birth, 1 at death
     float endSizeMultiplier = 1;  // size at death relative to birth, linear in between
     float gravityModifier = 0;    // times 9.81 units/s^2, pulling towards -y
     int maxParticles = 1000;

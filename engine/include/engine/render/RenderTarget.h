@@ -37,6 +37,9 @@ public:
     // Writes what has been drawn as a PNG. False and `error` naming the path on failure.
     bool SavePng(const std::string& path, std::string* error = nullptr);
 
+    // Drawn by SDL's software renderer (offscreen targets, windows without acceleration).
+    bool software() const;
+
     // Number of GPU texture copies this target holds, tinted copies included (drops when
     // textures die or tints go unused).
     size_t cachedTextureCount() const;

@@ -35,7 +35,8 @@ protected:
 struct SortingLayers {
     // Index of the layer; an unknown name warns once and counts as "Default" (0).
     static int IndexOf(const std::string& name);
-    // Appends a layer (drawn above all before it) and returns its index; an existing name keeps its place.
+    // Appends a layer (drawn above all before it) and returns its index; an existing name keeps its
+    // place.
     static int Add(const std::string& name);
     static const std::vector<std::string>& names();
     // Back to just "Default" (tests).

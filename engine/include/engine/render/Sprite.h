@@ -43,7 +43,8 @@ struct SpriteImportSettings {
 
 // Reads the sidecar file; a missing file gives the defaults and true. On a broken file returns
 // false with `error` naming the file and the field.
-bool ReadSpriteImportSettings(const std::string& jsonPath, SpriteImportSettings& out, std::string& error);
+bool ReadSpriteImportSettings(const std::string& jsonPath, SpriteImportSettings& out,
+                              std::string& error);
 // "<dir>/name.png" -> "<dir>/name.json".
 std::string SidecarPathFor(const std::string& imagePath);
 // Loads the image and its sidecar into a sprite. nullptr and `error` on failure.

@@ -8,8 +8,8 @@ namespace engine {
 
 class SpriteRenderer : public Renderer {
 public:
-    Asset<Sprite> sprite;  // nothing is drawn without one
-    Color color;           // multiplies the sprite; alpha fades it
+    Asset<Sprite> sprite;               // nothing is drawn without one
+    Color color;                        // multiplies the sprite; alpha fades it
     bool flipX = false, flipY = false;  // mirror about the pivot
 
     // The sprite's rectangle in the object's local space (world units); empty without a sprite.

@@ -32,7 +32,7 @@ public:
     Spline spline;
     float width = 0.2f;  // local units
     Color color;
-    Asset<Sprite> sprite;    // stretched along the band; plain colour when unset
+    Asset<Sprite> sprite;  // stretched along the band; plain colour when unset
     int samplesPerSegment = 12;
 
     void Render(RenderContext& ctx) override;
