@@ -6,6 +6,7 @@
 #include "game/letters/LetterWordView.h"
 #include "game/letters/LetterWordsController.h"
 #include "game/letters/LettersLoader.h"
+#include "game/letters/Theme.h"
 #include "game/letters/WordExample.h"
 #include "game/tracing/CompoundShape.h"
 #include "game/tracing/Curve.h"
@@ -58,5 +59,6 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<Darkroom>("Darkroom");
     registry.Register<WireController>("WireController");
     registry.Register<UIEvents>("UIEvents");
+    registry.Register<ThemeChanger>("ThemeChanger");
 }
 }  // namespace game

@@ -37,4 +37,26 @@ void Theme::ChangeColorInWord(engine::ArabicText& text, const std::vector<int>& 
     text.SetVertexColors(colors);
 }
 
+void ThemeChanger::SetTheme(const engine::Asset<engine::Sprite>& picture) {
+    engine::Sprite* s = picture.Get();
+    themeColor_ = s && s->texture && s->texture->isReadable() ? Theme::AverageColorFromTexture(*s->texture) : defaultTheme;
+}
+
+engine::Color ThemeChanger::ChangeHue(const engine::Color& color) const { return Theme::ChangeHue(color, themeColor_); }
+
+void ThemeChanger::ApplyTheme(const engine::Asset<engine::Sprite>& picture) {
+    SetTheme(picture);
+    if (auto* b = background.Get()) b->color = ChangeHue(b->color);
+    if (auto* p = pattern.Get()) p->color = ChangeHue(p->color);
+    if (auto* f = floor.Get()) f->color = ChangeHue(f->color);
+}
+
+void ThemeChanger::Reflect(engine::Reflector& r) {
+    r.Field("defaultTheme", defaultTheme);
+    r.Field("pattern", pattern);
+    r.Field("background", background);
+    r.Field("floor", floor);
+    r.Field("sprite", sprite);
+}
+
 }  // namespace game

@@ -63,4 +63,26 @@ TEST_F(ThemeText, ChangeColorInWordColoursTheLeadingQuadsOfShapedText) {
     EXPECT_FALSE(engine::Log::Contains("", engine::LogLevel::Error));
 }
 
+TEST_F(ThemeText, ThemeChangerReHuesItsLayersFromThePictureOrItsDefault) {
+    LoadAndStart("Puzzle", Scene({}, R"({"name": "Game Controller", "components": [{"type": "ThemeChanger", "defaultTheme": "#00FF00",
+            "background": {"path": "Background"}, "pattern": {"path": "Pattern"}, "floor": {"path": "Floor"}}]},
+        {"name": "Background", "components": [{"type": "SpriteRenderer", "color": "#FF0000"}]},
+        {"name": "Pattern", "components": [{"type": "SpriteRenderer", "color": "#808080"}]},
+        {"name": "Floor", "components": [{"type": "Image", "color": "#0000FF80"}]})"));
+    auto* changer = Find("Game Controller")->GetComponent<game::ThemeChanger>();
+    ExpectColor(changer->ThemeColor(), {0, 0, 0, 0}, "before a theme is set");
+    changer->ApplyTheme(engine::Asset<engine::Sprite>{nullptr, "letters-test/red-blue"});
+    ExpectColor(changer->ThemeColor(), {0.5f, 0, 0.5f, 1}, "picture mean");
+    ExpectColor(Find("Background")->GetComponent<engine::SpriteRenderer>()->color, {1, 0, 1, 1}, "background");
+    const Color grey = Find("Pattern")->GetComponent<engine::SpriteRenderer>()->color;
+    EXPECT_NEAR(grey.r, grey.b, 1e-5f);
+    EXPECT_NEAR(grey.g, grey.b, 1e-5f);
+    ExpectColor(Find("Floor")->GetComponent<engine::Image>()->color, {1, 0, 1, 1}, "floor");
+    ExpectColor(changer->ChangeHue({1, 0.6862745f, 0.15686275f, 1}), {1, 0.15686275f, 1, 1}, "slot colour");
+
+    changer->SetTheme(engine::Asset<engine::Sprite>{nullptr, "letters-test/green-unreadable"});
+    ExpectColor(changer->ThemeColor(), {0, 1, 0, 1}, "unreadable picture");
+    EXPECT_FALSE(engine::Log::Contains("", engine::LogLevel::Error));
+}
+
 }  // namespace
