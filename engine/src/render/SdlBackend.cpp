@@ -93,10 +93,14 @@ SDL_Texture* SdlBackend::TintedFor(const Texture& t, uint32_t color) {
         auto [ask, fresh] = asked_.try_emplace(key, submits_);
         if (fresh || ask->second == submits_) return nullptr;
         asked_.erase(ask);
-        if (tinted_.size() >= 64) {
+        const size_t bytes = static_cast<size_t>(t.width()) * t.height() * 4;
+        constexpr size_t kBudget = 32u << 20;
+        if (bytes > kBudget / 4) return nullptr;  // a huge texture: modulate it as it is
+        while (!tinted_.empty() && (tintedBytes_ + bytes > kBudget || tinted_.size() >= 64)) {
             auto oldest = tinted_.begin();
             for (auto i = tinted_.begin(); i != tinted_.end(); ++i)
                 if (i->second.lastUse < oldest->second.lastUse) oldest = i;
+            tintedBytes_ -= static_cast<size_t>(oldest->second.width) * oldest->second.height * 4;
             SDL_DestroyTexture(oldest->second.texture);
             tinted_.erase(oldest);
         }
@@ -110,10 +114,13 @@ SDL_Texture* SdlBackend::TintedFor(const Texture& t, uint32_t color) {
     tintPixels_.resize(static_cast<size_t>(t.width()) * t.height() * 4);
     for (size_t i = 0; i < tintPixels_.size(); ++i)
         tintPixels_[i] = static_cast<uint8_t>((src[i] * m[i & 3] + 127) / 255);
+    const size_t before = e.texture ? static_cast<size_t>(e.width) * e.height * 4 : 0;
     if (!Upload(e, t, tintPixels_.data())) {
+        tintedBytes_ -= before;
         tinted_.erase(it);
         return nullptr;
     }
+    tintedBytes_ += static_cast<size_t>(e.width) * e.height * 4 - before;
     return e.texture;
 }
 
@@ -129,8 +136,8 @@ SDL_Texture* SdlBackend::PrescaledFor(const Texture& t, const ScaleKey& key) {
         askedScaled_.erase(ask);
     }
     const size_t bytes = static_cast<size_t>(key.dw) * key.dh * 4;
-    constexpr size_t kBudget = 64u << 20;
-    if (bytes > kBudget / 8) return nullptr;  // a huge quad: not worth keeping
+    constexpr size_t kBudget = 32u << 20;
+    if (bytes > kBudget / 4) return nullptr;  // a huge quad: not worth keeping
     while (!scaled_.empty() && (scaledBytes_ + bytes > kBudget || scaled_.size() >= 512)) {
         auto oldest = scaled_.begin();
         for (auto i = scaled_.begin(); i != scaled_.end(); ++i)
@@ -389,6 +396,7 @@ void SdlBackend::Sweep() {
     for (auto it = tinted_.begin(); it != tinted_.end();) {
         auto life = cache_.find(it->first.texture);
         if (life == cache_.end() || submits_ - it->second.lastUse > 120) {
+            tintedBytes_ -= static_cast<size_t>(it->second.width) * it->second.height * 4;
             SDL_DestroyTexture(it->second.texture);
             it = tinted_.erase(it);
         } else {

@@ -89,7 +89,7 @@ private:
     std::unordered_map<TintKey, uint64_t, TintHash> asked_;  // tint -> submit that last asked
     std::unordered_map<ScaleKey, Entry, ScaleHash> scaled_;
     std::unordered_map<ScaleKey, uint64_t, ScaleHash> askedScaled_;
-    size_t scaledBytes_ = 0;
+    size_t scaledBytes_ = 0, tintedBytes_ = 0;
     std::vector<SDL_Vertex> scratch_;
     std::vector<uint8_t> tintPixels_;
     uint64_t submits_ = 0;
