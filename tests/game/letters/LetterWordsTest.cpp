@@ -124,8 +124,13 @@ TEST_F(LetterWords, IntroPresentsTheCardsOneAfterAnotherThenShowsTheNextButton) 
     EXPECT_NEAR(allOn - start[2], lengths[0], 3);
     const int next = First([](const Snapshot& s) { return s.nextActive; });
     EXPECT_NEAR(next - allOn, waitFrames, 1);
-    EXPECT_EQ(First([](const Snapshot& s) { return s.nextActive; }, 0), next);
     EXPECT_FALSE(engine::Log::Contains("", engine::LogLevel::Error));
+
+    // The state dump shows the screen's wiring.
+    gametest::StateDump dump(engine);
+    const auto& fields = dump.Fields("Intro", "LetterWordsController");
+    ASSERT_FALSE(fields.is_null());
+    EXPECT_EQ(fields["views"].size(), 3u);
 }
 
 TEST_F(LetterWords, CardsTakeTheirThemeFromReadablePicturesAndTheDefaultOtherwise) {
