@@ -1,4 +1,5 @@
 #include "engine/audio/AudioSource.h"
+#include "engine/render/Image.h"
 #include "engine/render/SpriteShapeController.h"
 #include "engine/ui/SpriteSwapper.h"
 #include "game/letters/AppShell.h"
@@ -23,6 +24,12 @@ protected:
         toggle = Find("MusicButton")->GetComponent<game::ToggleMusic>();
         if (withMusic) music = Find("BackgroundMusic")->GetComponent<engine::AudioSource>();
     }
+    // The button's picture: the two-pixel sprite stands for music on, the one-pixel one for off.
+    int ShownWidth() {
+        Frames(1);
+        auto* sprite = Find("MusicButton")->GetComponent<engine::Image>()->activeSprite();
+        return sprite ? sprite->texture->width() : 0;
+    }
     engine::SpriteSwapper* swapper = nullptr;
     game::ToggleMusic* toggle = nullptr;
     engine::AudioSource* music = nullptr;
@@ -32,11 +39,13 @@ TEST_F(Shell, FirstRunShowsMusicOnAndEachToggleFlipsVolumeStoreAndImage) {
     LoadMusicScene();
     EXPECT_EQ(prefs->GetInt("music_on", -1), 1);
     EXPECT_TRUE(swapper->isSwapped());
+    EXPECT_EQ(ShownWidth(), 2);
 
     toggle->Toggle();
     EXPECT_EQ(music->volume, 0.0f);
     EXPECT_EQ(prefs->GetInt("music_on", -1), 0);
     EXPECT_FALSE(swapper->isSwapped());
+    EXPECT_EQ(ShownWidth(), 1);
     Frames(2);
     EXPECT_EQ(music->volume, 0.0f) << "the kit's music keeps the switch";
 
