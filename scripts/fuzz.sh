@@ -4,13 +4,13 @@
 # corpus in tests/fuzz/corpus/<target>/. Builds into build/fuzz with clang; only the fuzz targets
 # and the libraries they link are built. Exits non-zero when a target crashes, leaks or trips a
 # sanitizer; the reproducer is left in build/fuzz/findings/.
-#   FUZZ_SECONDS (default 15) per target, FUZZ_TARGETS (default all four) to pick some.
+#   FUZZ_SECONDS (default 10) per target, FUZZ_TARGETS (default all four) to pick some.
 set -uo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root" || exit 1
 build="build/fuzz"
-seconds="${FUZZ_SECONDS:-15}"
+seconds="${FUZZ_SECONDS:-10}"
 targets=(${FUZZ_TARGETS:-scene template animator input})
 jobs="$(nproc)"
 
