@@ -59,13 +59,31 @@ void StartEngine() {
     baseline.templates = TheEngine()->templates().roots().size();
 }
 
+// A load error must say which file it is about: the fuzzed one (its label) or one it names.
+// The asset registry's own line for a missing asset is the exception: the loader follows it
+// with one naming the file and the field.
+void CheckErrorsNameAFile(const char* label) {
+    for (const auto& e : engine::Log::Entries()) {
+        if (e.level != engine::LogLevel::Error) continue;
+        if (e.message.find(label) != std::string::npos || e.message.find(".json") != std::string::npos ||
+            e.message.rfind("asset '", 0) == 0)
+            continue;
+        std::fprintf(stderr, "fuzz: load error names no file: %s\n", e.message.c_str());
+        std::abort();
+    }
+}
+
 void RunEngineTarget(const std::string& text) {
     engine::Engine& engine = *TheEngine();
     if (kTarget == "scene") {
-        if (engine.LoadSceneFromText("Fuzz", text, "fuzz.json"))
+        const bool loaded = engine.LoadSceneFromText("Fuzz", text, "fuzz.json");
+        CheckErrorsNameAFile("fuzz.json");
+        if (loaded)
             for (int i = 0; i < 3; ++i) engine.Frame(1.0 / 60.0);
     } else if (kTarget == "template") {
-        if (engine::Object* root = engine.LoadTemplateFromText("Fuzz", text, "templates/Fuzz.json")) {
+        engine::Object* root = engine.LoadTemplateFromText("Fuzz", text, "templates/Fuzz.json");
+        CheckErrorsNameAFile("templates/Fuzz.json");
+        if (root) {
             // Placing a copy runs the clone path and wakes the copied components.
             engine.LoadSceneFromText("Empty", R"({"objects": []})", "empty.json");
             engine.Instantiate(*root);
@@ -74,7 +92,12 @@ void RunEngineTarget(const std::string& text) {
     } else {
         WriteFile(ScratchRoot() / "animators" / "Fuzz.json", text);
         engine.assets().Clear();
-        engine.assets().Load<engine::AnimatorController>("Fuzz");
+        std::string error;
+        if (!engine.assets().Load<engine::AnimatorController>("Fuzz", &error) &&
+            error.find("animators/Fuzz.json") == std::string::npos) {
+            std::fprintf(stderr, "fuzz: controller error names no file: %s\n", error.c_str());
+            std::abort();
+        }
     }
     // Nothing of this input may reach the next one.
     engine.LoadSceneFromText("Empty", R"({"objects": []})", "empty.json");
