@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "Audio.h"
 #include "ContactSheet.h"
@@ -264,14 +265,22 @@ void BuildAll(const PipelineOptions& o) {
     fs::remove_all(tools.workDir);
 
     // Manifests: what the templates are generated from.
+    // A word's template is numbered within its letter, in table order.
     json letters = json::array();
     for (size_t i = 0; i < entries.size(); ++i) {
-        json ids = json::array();
+        json ids = json::array(), names = json::array();
         for (const WordData& w : words)
-            if (w.letterIndex == int(i)) ids.push_back(w.id);
+            if (w.letterIndex == int(i)) {
+                ids.push_back(w.id);
+                names.push_back(WordTemplateName(set.letters[i].latin, int(names.size()) + 1));
+            }
         entries[i]["words"] = ids;
+        entries[i]["wordTemplates"] = names;
         letters.push_back(entries[i]);
     }
+    std::map<std::string, std::string> templateOfWord;
+    for (const json& l : letters)
+        for (size_t k = 0; k < l["words"].size(); ++k) templateOfWord[l["words"][k]] = l["wordTemplates"][k];
     SaveJsonFile((fs::path(o.outDir) / "letters.manifest.json").string(),
                  {{"pixelsPerUnit", double(set.pixelsPerUnit)}, {"unitsPerEm", double(set.pixelsPerEm) / double(set.pixelsPerUnit)},
                   {"letters", letters}});
@@ -285,6 +294,7 @@ void BuildAll(const PipelineOptions& o) {
             emoji += buf;
         }
         wordList.push_back({{"id", w.id},
+                            {"template", templateOfWord.at(w.id)},
                             {"letter", l.text},
                             {"letterLatin", l.latin},
                             {"text", w.text},
@@ -296,14 +306,15 @@ void BuildAll(const PipelineOptions& o) {
                             {"vowelText", VowelText(l, w.vowelMark)},
                             {"letters", w.letters}});
     }
-    SaveJsonFile((fs::path(o.outDir) / "words.manifest.json").string(), {{"words", wordList}});
+    const json wordsManifest = {{"words", wordList}};
+    SaveJsonFile((fs::path(o.outDir) / "words.manifest.json").string(), wordsManifest);
     json soundList = json::object();
     for (const SoundRecipe& r : sounds) {
         const WavInfo info = ReadWav(clipPath(r.name));
         soundList[r.name] = {{"seconds", std::round(info.seconds * 1000) / 1000}};
     }
     SaveJsonFile((fs::path(o.outDir) / "sounds.manifest.json").string(), {{"sounds", soundList}});
-    WriteTemplates(o.outDir, {{"letters", letters}});
+    WriteTemplates(o.outDir, {{"letters", letters}}, wordsManifest);
     std::ofstream(stamp.string()) << "built\n";
 }
 

@@ -1,6 +1,8 @@
 #include "Templates.h"
 
 #include <filesystem>
+#include <set>
+#include <vector>
 
 #include "Json.h"
 
@@ -99,6 +101,8 @@ json LetterTemplate(const json& l) {
 
     json vowels = json::array();
     for (const auto& v : l["vowels"]) vowels.push_back(v);
+    json words = json::array();
+    for (const auto& w : l.value("wordTemplates", json::array())) words.push_back({{"template", w}});
     return {{"name", title},
             {"tag", "Shape"},
             {"components",
@@ -106,10 +110,26 @@ json LetterTemplate(const json& l) {
                {"thumbnail", l["thumbnail"]},
                {"speech", l["speech"]},
                {"vowels", vowels},
+               {"words", words},
                {"tracingPaths", pathRefs},
                {"enablePriorityOrder", true}},
               {{"type", "Animator"}, {"controller", kLetterAnimator}}}},
             {"children", children}};
+}
+
+std::string WordTemplateName(const std::string& latin, int n) { return "word-" + latin + "-" + std::to_string(n); }
+
+json WordTemplate(const json& w, const std::map<std::string, std::string>& titles) {
+    json letters = json::array();
+    for (const auto& latin : w["letters"]) letters.push_back({{"template", titles.at(latin.get<std::string>())}});
+    return {{"name", w["template"]},
+            {"components",
+             {{{"type", "WordExample"},
+               {"image", w["image"]},
+               {"text", w["text"]},
+               {"speech", w["speech"]},
+               {"vowel", w["vowel"]},
+               {"letters", letters}}}}};
 }
 
 json CatalogueTemplate(const json& letters) {
@@ -127,11 +147,27 @@ json CatalogueTemplate(const json& letters) {
                {"AlbumShapeLineWidth", 0.55}}}}};
 }
 
-void WriteTemplates(const std::string& outDir, const json& manifest) {
+void WriteTemplates(const std::string& outDir, const json& manifest, const json& wordsManifest) {
     const fs::path dir = fs::path(outDir) / "templates";
     fs::create_directories(dir);
-    for (const json& l : manifest["letters"])
+    std::map<std::string, std::string> titles;
+    for (const json& l : manifest["letters"]) {
+        titles[l["latin"]] = l["title"];
         SaveJsonFile((dir / (l["title"].get<std::string>() + ".json")).string(), LetterTemplate(l));
+    }
+    std::set<std::string> written;
+    for (const json& w : wordsManifest["words"]) {
+        const std::string file = w["template"].get<std::string>() + ".json";
+        SaveJsonFile((dir / file).string(), WordTemplate(w, titles));
+        written.insert(file);
+    }
+    // A word dropped from the table must not stay loadable under its old name.
+    std::vector<fs::path> stale;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string file = e.path().filename().string();
+        if (file.rfind("word-", 0) == 0 && !written.count(file)) stale.push_back(e.path());
+    }
+    for (const auto& p : stale) fs::remove(p);
     SaveJsonFile((dir / (std::string(kCatalogueName) + ".json")).string(), CatalogueTemplate(manifest["letters"]));
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// Letter templates and the letter catalogue, generated from the letters manifest: the objects,
-// tags and names the tracing game looks for, with the built sprites, clips and fill settings.
+// Letter templates, word templates and the letter catalogue, generated from the manifests: the
+// objects, tags and names the games look for, with the built sprites, clips and fill settings.
 #include <nlohmann/json.hpp>
+#include <map>
 #include <string>
 
 namespace contentgen {
@@ -12,10 +13,17 @@ inline constexpr const char* kNumberAnimator = "StrokeNumber";
 
 // One letter's template, named "<letter>-<latin>" (what a word's text is matched against).
 nlohmann::json LetterTemplate(const nlohmann::json& letter);
+// One example word's template: a WordExample whose letters point at the letter templates.
+// `titles` maps a letter's Latin name to its template name.
+nlohmann::json WordTemplate(const nlohmann::json& word, const std::map<std::string, std::string>& titles);
+// The name of the n-th word (from 1, table order) of a letter: "word-<latin>-<n>", so a
+// letter's words sort together and in order.
+std::string WordTemplateName(const std::string& latin, int n);
 // The catalogue of every letter in alphabet order; each record's sound is the letter's name.
 nlohmann::json CatalogueTemplate(const nlohmann::json& letters);
 
-// Writes templates/<name>.json for every letter and the catalogue under `outDir`.
-void WriteTemplates(const std::string& outDir, const nlohmann::json& lettersManifest);
+// Writes templates/<name>.json for every letter, every word and the catalogue under `outDir`,
+// and removes word templates left from words no longer in the table.
+void WriteTemplates(const std::string& outDir, const nlohmann::json& lettersManifest, const nlohmann::json& wordsManifest);
 
 }  // namespace contentgen
