@@ -94,7 +94,13 @@ TEST_P(RobotTracesLetter, ToItsCelebration) {
     const std::string key = titles[size_t(run.letter)] + (run.lineMode ? "/line" : "/fill");
     Results()[key] = "FAIL";
 
-    // A catalogue of just this letter: loading all 28 templates for every run is slow.
+    // A catalogue of just this letter, without its words: through them every letter and word
+    // would load, which makes each run four times slower and adds nothing to tracing.
+    const std::string title = titles[size_t(run.letter)];
+    json letter = json::parse(Read(std::string(QUILLARY_BUILD_CONTENT) + "/templates/" + title + ".json"));
+    for (auto& c : letter["components"])
+        if (c["type"] == "Shape") c.erase("words");
+    ASSERT_NE(engine.LoadTemplateFromText(title, letter.dump(), title + ".json"), nullptr);
     game::ShapesManager::Shape::selectedShapeID = 0;
     if (run.lineMode) game::DataManager::SaveTracingModeValue(1);
     ASSERT_TRUE(engine.LoadSceneFromText("Game", GameScene({titles[size_t(run.letter)]}), "TracingGame.json"));
