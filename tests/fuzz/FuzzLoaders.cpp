@@ -59,14 +59,15 @@ void StartEngine() {
     baseline.templates = TheEngine()->templates().roots().size();
 }
 
-// A load error must say which file it is about: the fuzzed one (its label) or one it names.
-// The asset registry's own line for a missing asset is the exception: the loader follows it
-// with one naming the file and the field.
+// A load error must say where it is: the fuzzed file (its label) or a file it names. Two kinds
+// name something else: the asset registry's line for a missing asset (the loader follows it
+// with one naming the file and the field), and a woken component's check of its own object
+// ("AudioSources on 'Audio' needs ...").
 void CheckErrorsNameAFile(const char* label) {
     for (const auto& e : engine::Log::Entries()) {
         if (e.level != engine::LogLevel::Error) continue;
         if (e.message.find(label) != std::string::npos || e.message.find(".json") != std::string::npos ||
-            e.message.rfind("asset '", 0) == 0)
+            e.message.rfind("asset '", 0) == 0 || e.message.find(" on '") != std::string::npos)
             continue;
         std::fprintf(stderr, "fuzz: load error names no file: %s\n", e.message.c_str());
         std::abort();
