@@ -286,6 +286,8 @@ int RunHeadless(const RunOptions& options, const std::function<void(engine::Engi
             }
         }
     }
+    // Let the popup finish its opening pop so a screenshot shows it whole.
+    for (int f = 0; celebrated && f < 30; ++f) engine.Frame(options.dt);
     if (robot && !celebrated)
         engine::Log::Error("--autotrace: the letter was not finished after " + std::to_string(frames) + " frames");
     while (!celebrated && next < steps.size() && steps[next].frame <= options.frames) ApplyStep(engine, steps[next++], options.width, options.height);
