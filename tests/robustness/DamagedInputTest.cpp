@@ -210,6 +210,25 @@ TEST_F(Damaged, AnimatorControllersNameFileAndField) {
     }
 }
 
+TEST_F(Damaged, FieldSetByNameRejectsNumbersOutOfRange) {
+    Start();
+    WriteText(dir / "scenes" / "Cam.json",
+              R"({"objects": [{"name": "Cam", "components": [{"type": "Camera", "orthographicSize": 5}]}]})");
+    ASSERT_TRUE(engine->LoadSceneNow("Cam"));
+    std::string member, error;
+    Component* camera = engine->ResolveMember("Cam:Camera.orthographicSize", member, error);
+    ASSERT_NE(camera, nullptr) << error;
+    for (const char* value : {"1e999", "1e300", "\"big\""}) {
+        SCOPED_TRACE(value);
+        Log::Clear();
+        EXPECT_FALSE(engine->SetField(*camera, member, value, &error));
+        EXPECT_TRUE(ErrorNames("Cam:Camera.orthographicSize", "expected a number")) << Errors();
+    }
+    Log::Clear();
+    EXPECT_TRUE(engine->SetField(*camera, member, "7", &error)) << error;
+    ExpectStillRunning();
+}
+
 TEST(DamagedInputScript, ErrorNamesTheFileAndTheStep) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {R"([{"frame": 0, "down": [960, 5)", "malformed JSON"},
