@@ -20,6 +20,7 @@
 #include "game/GameModule.h"
 #include "game/tracing/ShapesManager.h"
 #include "game/tracing_game/RobotChild.h"
+#include "runtime/AutoPlay.h"
 
 namespace app {
 
@@ -89,6 +90,10 @@ int ParseCommandLine(int argc, char** argv, RunOptions& o) {
                    "ends when the celebration popup is open")
         ->expected(0, 1)
         ->default_str("good");
+    cli.add_flag("--autoplay", o.autoplay,
+                 "A robot child plays from the first scene: grid, letter, words, tracing, next letter; the run "
+                 "ends when the last letter's celebration popup is open");
+    cli.add_option("--letters", o.letters, "Letters the --autoplay robot plays (default 1)")->check(CLI::Range(1, 1000));
     cli.add_option("--letter", o.letter, "Index of the current letter, set before the scene loads")
         ->check(CLI::Range(0, 100000));
     cli.add_flag("--report-startup", o.reportStartup, "Print ms from process start to the first rendered frame");
@@ -265,15 +270,20 @@ int RunHeadless(const RunOptions& options, const std::function<void(engine::Engi
         game::RobotChild::ParseMode(options.autotrace, mode);
         robot = std::make_unique<game::RobotChild>(engine, mode);
     }
-    // A robot run without --frames gets a minute of play to finish its letter.
-    const int frames = robot && !options.framesGiven ? 3600 : options.frames;
+    std::unique_ptr<AutoPlayer> player;
+    if (options.autoplay && !robot) player = std::make_unique<AutoPlayer>(engine, options.letters);
+    // A robot run without --frames gets a minute of play per letter.
+    const int frames = robot && !options.framesGiven ? 3600
+                       : player && !options.framesGiven ? 3600 * options.letters
+                                                        : options.frames;
     size_t next = 0;
     bool celebrated = false;
     for (int f = 0; f < frames && !celebrated; ++f) {
         while (next < steps.size() && steps[next].frame <= f) ApplyStep(engine, steps[next++], options.width, options.height);
         if (robot) robot->Step(static_cast<float>(options.dt));
+        if (player) player->Step(static_cast<float>(options.dt));
         engine.Frame(options.dt);
-        celebrated = robot && game::RobotChild::CelebrationOpen();
+        celebrated = (robot && game::RobotChild::CelebrationOpen()) || (player && player->finished());
         if (f == 0 && options.reportStartup) {
             // Headless runs draw only for screenshots: draw this one frame so the figure
             // covers what a window would show.
@@ -288,6 +298,10 @@ int RunHeadless(const RunOptions& options, const std::function<void(engine::Engi
     }
     // Let the popup finish its opening pop so a screenshot shows it whole.
     for (int f = 0; celebrated && f < 30; ++f) engine.Frame(options.dt);
+    if (player && !celebrated)
+        engine::Log::Error("--autoplay: " + std::to_string(player->lettersDone()) + " of " +
+                           std::to_string(options.letters) + " letters done after " + std::to_string(frames) +
+                           " frames, waiting for " + player->waitingFor());
     if (robot && !celebrated)
         engine::Log::Error("--autotrace: the letter was not finished after " + std::to_string(frames) + " frames");
     while (!celebrated && next < steps.size() && steps[next].frame <= options.frames) ApplyStep(engine, steps[next++], options.width, options.height);
@@ -304,7 +318,7 @@ int RunHeadless(const RunOptions& options, const std::function<void(engine::Engi
     }
     if (!WriteRunOutputs(engine, options)) code = 1;
     if (options.failOnError && engine::Log::CountAtLeast(engine::LogLevel::Error) > 0 && code == 0) code = 1;
-    if (robot && !celebrated && code == 0) code = 1;
+    if ((robot || player) && !celebrated && code == 0) code = 1;
     return code;
 }
 

@@ -30,6 +30,8 @@ struct RunOptions {
     std::vector<std::string> contentRoots;  // empty: DefaultContentRoots()
     std::string autotrace;  // robot child mode ("good", "lift", "leave", "wrong-order"); empty: off
     int letter = -1;        // current letter index set before the scene loads; -1: unchanged
+    bool autoplay = false;  // a robot child plays the app from the first scene for `letters` letters
+    int letters = 1;
 };
 
 // Content folders in search order: $QUILLARY_CONTENT (colon separated) if set, else the

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -73,5 +75,31 @@ INSTANTIATE_TEST_SUITE_P(
                       ResetCase{"FirstNo", {kParentCorner, kFirstNo, kSecondYes}, false},
                       ResetCase{"BothYes", {kParentCorner, kFirstYes, kSecondYes}, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The robot child goes menu -> grid -> words -> tracing and back to the grid for the next letter.
+TEST(AutoPlay, EndsOnTheLastLettersPopupInTheTracingScene) {
+    Log::Clear();
+    Log::SetEcho(false);
+    const fs::path dir = fs::temp_directory_path() / ("quillary-autoplay-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    app::RunOptions o;
+    o.headless = true;
+    o.autoplay = true;
+    o.letters = 2;
+    o.prefsFile = (dir / "prefs.db").string();
+    o.dumpFile = (dir / "dump.json").string();
+    o.failOnError = true;
+    ASSERT_EQ(app::RunHeadless(o), 0);
+    std::ifstream in(o.dumpFile);
+    const auto doc = nlohmann::json::parse(in);
+    EXPECT_EQ(doc["activeScene"], "Game");
+    EXPECT_EQ(doc["statics"]["ShapesManager.Shape.selectedShapeID"], 1);
+    bool popupOpen = false;
+    for (const auto& obj : doc["objects"])
+        for (const auto& c : obj["components"])
+            if (c["type"] == "Popup" && obj["active"] == true) popupOpen = true;
+    EXPECT_TRUE(popupOpen);
+    fs::remove_all(dir);
+}
 
 }  // namespace

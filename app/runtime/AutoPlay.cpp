@@ -1,0 +1,75 @@
+#include "runtime/AutoPlay.h"
+
+#include "engine/core/Object.h"
+#include "engine/core/Input.h"
+#include "engine/ui/Popup.h"
+#include "engine/render/Button.h"
+#include "engine/render/Canvas.h"
+#include "engine/render/RectTransform.h"
+#include "engine/ui/SceneTransition.h"
+
+namespace app {
+
+AutoPlayer::AutoPlayer(engine::Engine& engine, int letters) : engine_(engine), letters_(letters) {}
+
+bool AutoPlayer::Tap(const std::string& path) { return Tap(engine_.Find(path), path); }
+
+bool AutoPlayer::Tap(engine::Object* o, const std::string& what) {
+    waiting_ = "'" + what + "' in scene '" + engine_.activeSceneName() + "'";
+    if (!o || !o->activeInHierarchy()) return false;
+    auto* button = o->GetComponent<engine::Button>();
+    auto* rect = dynamic_cast<engine::RectTransform*>(&o->transform());
+    if (!button || !button->isActiveAndEnabled() || !button->interactable || !rect) return false;
+    // Overlay canvases lay out in screen pixels, so the rect's centre is where a finger goes.
+    engine::Vec3 corners[4];
+    rect->GetWorldCorners(corners);
+    const engine::Vec3 centre = (corners[0] + corners[2]) * 0.5f;
+    engine_.input().QueuePointer({centre.x, centre.y}, true);
+    engine_.input().QueuePointer({centre.x, centre.y}, false);
+    cooldown_ = 20;
+    return true;
+}
+
+void AutoPlayer::Step(float dt) {
+    if (finished()) return;
+    if (engine_.activeSceneName() != scene_) {
+        scene_ = engine_.activeSceneName();
+        tracer_.reset();
+        celebrated_ = false;
+        cooldown_ = 30;  // let the new scene settle and its curtain lift
+    }
+    if (cooldown_ > 0 || engine::SceneTransition::inProgress()) {
+        cooldown_ = cooldown_ > 0 ? cooldown_ - 1 : 0;
+        return;
+    }
+    if (scene_ == "Main") {
+        Tap("Canvas/TraceButton");
+    } else if (scene_ == "Letters") {
+        engine::Object* grid = engine_.Find("Canvas/Grid");
+        if (grid && done_ < grid->transform().childCount())
+            Tap("Canvas/Grid/" + grid->transform().GetChild(done_)->object().name + "/Button");
+        else
+            waiting_ = "the letter grid's item " + std::to_string(done_);
+    } else if (scene_ == "LetterWords") {
+        Tap("Canvas/NextButton");
+    } else if (scene_ == "Game") {
+        if (!tracer_) tracer_ = std::make_unique<game::RobotChild>(engine_);
+        if (!celebrated_) {
+            waiting_ = "the letter " + std::to_string(done_) + " to be traced";
+            tracer_->Step(dt);
+            if (game::RobotChild::CelebrationOpen()) {
+                celebrated_ = true;
+                ++done_;
+                cooldown_ = 40;  // the popup's opening pop
+            }
+        } else if (done_ < letters_) {
+            engine::Object* gc = engine_.Find("Game Controller");
+            auto* opener = gc ? gc->GetComponent<engine::PopupOpener>() : nullptr;
+            engine::Object* popup = opener ? opener->lastPopup() : nullptr;
+            engine::Transform* back = popup ? popup->transform().Find("BackButton") : nullptr;
+            Tap(back ? &back->object() : nullptr, "the celebration popup's back button");
+        }
+    }
+}
+
+}  // namespace app
