@@ -12,6 +12,7 @@
 #include "engine/render/RenderModule.h"
 #include "game/tracing/ShapesManager.h"
 #include "game/tracing_game/RobotChild.h"
+#include "runtime/AutoPlay.h"
 
 namespace app {
 
@@ -64,6 +65,8 @@ int RunWindowed(const RunOptions& options) {
     std::unique_ptr<game::RobotChild> robot;
     if (game::RobotChild::Mode mode; game::RobotChild::ParseMode(options.autotrace, mode))
         robot = std::make_unique<game::RobotChild>(engine, mode);
+    std::unique_ptr<AutoPlayer> player;
+    if (options.autoplay && !robot) player = std::make_unique<AutoPlayer>(engine, options.letters);
     while (running && !(options.framesGiven && framesRun >= options.frames)) {
         ++framesRun;
         SDL_Event ev;
@@ -100,8 +103,10 @@ int RunWindowed(const RunOptions& options) {
         last = now;
         // A stall (a dragged window, a debugger) must not turn into one giant step.
         if (robot) robot->Step(static_cast<float>(std::min(dt, 0.1)));
+        if (player) player->Step(static_cast<float>(std::min(dt, 0.1)));
         engine.Frame(std::min(dt, 0.1), dt);
         if (robot && game::RobotChild::CelebrationOpen()) running = false;
+        if (player && player->finished()) running = false;
         engine::RenderScene(engine, *window);
         window->Present();
         if (framesRun == 1 && options.reportStartup) ReportStartup();
