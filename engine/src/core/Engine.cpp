@@ -164,10 +164,8 @@ void Engine::ApplyActivation(Object& root) {
     for (auto h : sleepHandles) {
         auto* c = static_cast<Component*>(HandleTable::Resolve(h));
         if (!c || !c->enableCalled_) continue;
-        c->enableCalled_ = false;
-        UnregisterLive(*c);
         StopRoutinesOf(c, nullptr);
-        Guard("OnDisable", c, [c] { c->OnDisable(); });
+        Disable(*c);
     }
     std::stable_sort(wake.begin(), wake.end(), ExecBefore);
     std::vector<Handle> wakeHandles;
@@ -197,14 +195,24 @@ void Engine::WakeComponent(Component& c) {
     }
 }
 
+void Engine::Disable(Component& c) {
+    c.enableCalled_ = false;
+    UnregisterLive(c);
+    Guard("OnDisable", &c, [&c] { c.OnDisable(); });
+}
+
+void Engine::Retire(Component& c) {
+    StopRoutinesOf(&c, nullptr);
+    CancelInvokes(&c, nullptr);
+    if (c.enableCalled_) Disable(c);
+}
+
 void Engine::OnComponentEnabledChanged(Component& c) {
     if (!c.object().activeInHierarchy()) return;
     if (c.enabled_) {
         WakeComponent(c);
     } else if (c.enableCalled_) {
-        c.enableCalled_ = false;
-        UnregisterLive(c);
-        Guard("OnDisable", &c, [&c] { c.OnDisable(); });
+        Disable(c);
     }
 }
 
@@ -466,17 +474,8 @@ void Engine::RunDestroyHooks(Object* o) {
         for (auto& ch : x.children_) collect(*ch);
     };
     collect(*o);
-    for (auto ch : handles) {
-        auto* c = Live(ch);
-        if (!c) continue;
-        StopRoutinesOf(c, nullptr);
-        CancelInvokes(c, nullptr);
-        if (c->enableCalled_) {
-            c->enableCalled_ = false;
-            UnregisterLive(*c);
-            Guard("OnDisable", c, [c] { c->OnDisable(); });
-        }
-    }
+    for (auto ch : handles)
+        if (auto* c = Live(ch)) Retire(*c);
     for (auto ch : handles) {
         auto* c = Live(ch);
         if (!c) continue;
@@ -510,13 +509,7 @@ void Engine::DestroyObjectNow(Object* o) {
 
 void Engine::DestroyComponentNow(Component* c) {
     Handle h = c->handle();
-    StopRoutinesOf(c, nullptr);
-    CancelInvokes(c, nullptr);
-    if (c->enableCalled_) {
-        c->enableCalled_ = false;
-        UnregisterLive(*c);
-        Guard("OnDisable", c, [c] { c->OnDisable(); });
-    }
+    Retire(*c);
     if (!HandleTable::Resolve(h)) return;
     UnregisterLive(*c);
     if (c->created_) Guard("OnDestroy", c, [c] { c->OnDestroy(); });

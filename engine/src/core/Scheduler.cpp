@@ -12,6 +12,18 @@ std::string OwnerLabel(const Component* c) {
     if (!c) return "async task";
     return c->TypeName() + " on '" + c->object().Path() + "'";
 }
+// What a finished routine threw, if anything, goes to the log.
+void LogRoutineError(const RoutineEntry& e) {
+    auto err = e.root.promise().error;
+    if (!err) return;
+    try {
+        std::rethrow_exception(err);
+    } catch (const std::exception& ex) {
+        Log::Error("routine '" + e.name + "' of " + e.ownerLabel + ": " + ex.what());
+    } catch (...) {
+        Log::Error("routine '" + e.name + "' of " + e.ownerLabel + ": unknown error");
+    }
+}
 }  // namespace
 
 RoutineId Engine::StartRoutineFor(Component* owner, const std::string& name, Routine routine) {
@@ -42,15 +54,7 @@ RoutineId Engine::StartRoutineFor(Component* owner, const std::string& name, Rou
     e.running = false;
     currentEntry_ = prev;
     if (e.root.done() || e.stopRequested) {
-        if (e.root.done() && e.root.promise().error) {
-            try {
-                std::rethrow_exception(e.root.promise().error);
-            } catch (const std::exception& ex) {
-                Log::Error("routine '" + e.name + "' of " + e.ownerLabel + ": " + ex.what());
-            } catch (...) {
-                Log::Error("routine '" + e.name + "' of " + e.ownerLabel + ": unknown error");
-            }
-        }
+        if (e.root.done()) LogRoutineError(e);
         routines_.erase(id);
     }
     return id;
@@ -129,15 +133,7 @@ void Engine::RunRoutines(bool async) {
         e.running = false;
         currentEntry_ = prev;
         if (e.root.done()) {
-            if (auto err = e.root.promise().error) {
-                try {
-                    std::rethrow_exception(err);
-                } catch (const std::exception& ex) {
-                    Log::Error("routine '" + e.name + "' of " + e.ownerLabel + ": " + ex.what());
-                } catch (...) {
-                    Log::Error("routine '" + e.name + "' of " + e.ownerLabel + ": unknown error");
-                }
-            }
+            LogRoutineError(e);
             routines_.erase(id);
         } else if (e.stopRequested) {
             routines_.erase(id);

@@ -267,6 +267,10 @@ private:
     void CollectActivation(Object& o, bool parentActive, std::vector<Component*>& wake, std::vector<Component*>& sleep);
     void DestroyObjectNow(Object* o);
     void RunDestroyHooks(Object* o);
+    // OnDisable and off the update list (the component stays created).
+    void Disable(Component& c);
+    // Stops its routines and delayed calls, then disables it: the first step of destroying.
+    void Retire(Component& c);
     void RemoveDestroyed(std::vector<std::unique_ptr<Object>>& list);
     void DestroyComponentNow(Component* c);
     void RunStarts();
