@@ -114,6 +114,20 @@ print(f"peak memory, headless {scene} (3600 frames)\t{peak_mb:.1f}\tMB\t120\t{no
 PY
 done
 
+# A robot child playing every letter from the main menu, when the runner can.
+if "$app" --help 2>/dev/null | grep -q -- "--autoplay"; then
+  python3 - "$app" "$prefs" >>"$results" <<'PY'
+import resource, subprocess, sys
+app, prefs = sys.argv[1:]
+rc = subprocess.call([app, "--headless", "--scene", "Main", "--autoplay", "--letters", "28",
+                      "--frames", "1000000", "--prefs", prefs],
+                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+peak_mb = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss / 1024.0
+note = "" if rc == 0 else f"exit code {rc}"
+print(f"peak memory, --autoplay over 28 letters\t{peak_mb:.1f}\tMB\t120\t{note}")
+PY
+fi
+
 # The table, with a verdict where a budget applies.
 table="$work/table.md"
 python3 - "$results" >"$table" <<'PY'
