@@ -640,7 +640,7 @@ void ABCGameManager::Spell() {
     const int id = ShapesManager::Shape::selectedShapeID;
     if (id < 0 || id >= static_cast<int>(catalogue->shapes.size())) return;
     const auto& clip = catalogue->shapes[static_cast<size_t>(id)].clip;
-    if (!clip.ptr) return;
+    if (!clip.Get()) return;
     if (AudioSources* sounds = Sounds()) sounds->PlaySFXClip(clip, false);
 }
 

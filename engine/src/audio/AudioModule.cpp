@@ -51,6 +51,12 @@ void RegisterAudioModule(Engine& engine, AudioMixerOptions options) {
             error = "no sounds/" + name + ".wav or .ogg under the content folders (" + roots + ")";
             return nullptr;
         });
+    engine.assets().RegisterLocator<AudioClip>([e](const std::string& name, std::string& error) {
+        for (const char* ext : {".wav", ".ogg"})
+            if (!e->assets().Resolve("sounds/" + name + ext).empty()) return true;
+        error = "no sounds/" + name + ".wav or .ogg under the content folders";
+        return false;
+    });
     engine.AddDumpSection("sounds", [m] { return m->StartedSoundsJson(); });
 }
 

@@ -154,7 +154,14 @@ void Engine::Loader::ReadValue(void* value, const TypeOps& ops, const json& j, c
                 *ops.assetName(value) = j.get<std::string>();
                 auto* assets = &engine.assets();
                 std::string err;
-                if (assets->HasLoader(ops.assetType)) {
+                if (assets->HasLocator(ops.assetType)) {
+                    // Checked now, loaded when first used.
+                    ops.assetForget(value);
+                    if (!assets->Locate(ops.assetType, j.get<std::string>(), err)) {
+                        Error(where, "asset '" + j.get<std::string>() + "' is missing" + (err.empty() ? "" : ": " + err));
+                        assets->MarkMissing(ops.assetType, j.get<std::string>());
+                    }
+                } else if (assets->HasLoader(ops.assetType)) {
                     ops.assetResolve(value);
                     if (!ops.assetLoaded(value)) Error(where, "asset '" + j.get<std::string>() + "' is missing");
                 }

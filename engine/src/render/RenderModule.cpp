@@ -87,6 +87,15 @@ void RegisterRenderModule(Engine& engine) {
         return Sprite::Create(tex, r, settings.pivot, settings.pixelsPerUnit, name);
     });
 
+    auto locateImage = [&assets](const std::string& name, std::string& error) {
+        std::string rel = ImagePathFor(name);
+        if (!assets.Resolve(rel).empty()) return true;
+        error = "no " + rel + " in the content folders (" + Roots(assets) + ")";
+        return false;
+    };
+    assets.RegisterLocator<Texture>(locateImage);
+    assets.RegisterLocator<Sprite>(locateImage);
+
     engine.AddSystem(std::make_unique<RenderSystem>(engine));
 
     engine.SetService(

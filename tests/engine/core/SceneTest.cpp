@@ -167,3 +167,37 @@ TEST_F(Scenes, CallAndSetByName) {
     t->onPoke.Invoke();
     EXPECT_EQ(t->pokes, 5);
 }
+
+namespace {
+struct Picture {
+    std::string name;
+};
+struct Framed : Component {
+    Asset<Picture> picture;
+    void Reflect(Reflector& r) override { r.Field("picture", picture); }
+};
+}  // namespace
+
+TEST_F(Scenes, AssetsWithALocatorAreCheckedAtLoadAndLoadedOnFirstUse) {
+    engine.registry().Register<Framed>("Framed");
+    int loads = 0;
+    engine.assets().RegisterLoader<Picture>([&](const std::string& n, std::string&) {
+        ++loads;
+        return std::make_shared<Picture>(Picture{n});
+    });
+    engine.assets().RegisterLocator<Picture>([](const std::string& n, std::string& error) {
+        error = "no file for " + n;
+        return n == "sun";
+    });
+    ASSERT_TRUE(engine.LoadSceneFromText("S", R"({"objects": [
+        {"name": "A", "components": [{"type": "Framed", "picture": "sun"}]},
+        {"name": "B", "components": [{"type": "Framed", "picture": "moon"}]}]})", "scenes/S.json"));
+    EXPECT_EQ(loads, 0);
+    auto* a = engine.Find("A")->GetComponent<Framed>();
+    ASSERT_NE(a->picture.Get(), nullptr);
+    EXPECT_EQ(loads, 1);
+    EXPECT_TRUE(Log::Contains("object 'B', Framed.picture: asset 'moon' is missing: no file for moon", LogLevel::Error));
+    size_t errors = Log::CountAtLeast(LogLevel::Error);
+    EXPECT_EQ(engine.Find("B")->GetComponent<Framed>()->picture.Get(), nullptr);
+    EXPECT_EQ(Log::CountAtLeast(LogLevel::Error), errors);  // reported once, at load
+}

@@ -15,6 +15,22 @@ public:
     // Loads the asset `name` or returns nullptr and fills `error` (a human message).
     using Loader = std::function<std::shared_ptr<void>(const std::string& name, std::string& error)>;
 
+    // Says whether the asset `name` exists without loading it (fills `error` when not). Types
+    // with a locator are checked when a scene names them and loaded on first use, so a scene
+    // that names many pictures does not decode them all up front.
+    using Locator = std::function<bool(const std::string& name, std::string& error)>;
+    template <class T>
+    void RegisterLocator(Locator fn) {
+        locators_[typeid(T)] = std::move(fn);
+    }
+    bool HasLocator(std::type_index type) const { return locators_.count(type) != 0; }
+    // Assets added in code or already loaded count as found.
+    bool Locate(std::type_index type, const std::string& name, std::string& error) const {
+        if (auto c = cache_.find(Key(type, name)); c != cache_.end() && c->second) return true;
+        auto it = locators_.find(type);
+        return it != locators_.end() && it->second(name, error);
+    }
+
     template <class T>
     void RegisterLoader(std::function<std::shared_ptr<T>(const std::string&, std::string&)> fn) {
         loaders_[typeid(T)] = [fn](const std::string& n, std::string& e) -> std::shared_ptr<void> {
@@ -31,6 +47,8 @@ public:
     void Add(const std::string& name, std::shared_ptr<T> asset) {
         cache_[Key(typeid(T), name)] = asset;
     }
+    // Remembers `name` as missing, so a later load does not report it a second time.
+    void MarkMissing(std::type_index type, const std::string& name) { cache_.emplace(Key(type, name), nullptr); }
     bool HasLoader(std::type_index type) const { return loaders_.count(type) != 0; }
     std::shared_ptr<void> LoadErased(std::type_index type, const std::string& name, std::string* error);
     void Clear() { cache_.clear(); }
@@ -43,6 +61,7 @@ public:
 private:
     static std::string Key(std::type_index t, const std::string& n) { return std::string(t.name()) + '\n' + n; }
     std::unordered_map<std::type_index, Loader> loaders_;
+    std::unordered_map<std::type_index, Locator> locators_;
     std::unordered_map<std::string, std::shared_ptr<void>> cache_;
 };
 

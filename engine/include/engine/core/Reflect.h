@@ -52,6 +52,7 @@ struct TypeOps {
     std::type_index assetType = typeid(void);
     std::string* (*assetName)(void*) = nullptr;
     void (*assetResolve)(void*) = nullptr;  // loads now (errors logged by the registry)
+    void (*assetForget)(void*) = nullptr;   // drops a loaded pointer, keeping the name
     bool (*assetLoaded)(const void*) = nullptr;
     // Event: its persistent (scene-bound) calls
     std::vector<PersistentCall>* (*calls)(void*) = nullptr;
@@ -273,6 +274,7 @@ struct TypeOpsBuilder<Asset<T>> {
             a->Get();
         };
         o.assetLoaded = [](const void* p) { return static_cast<const Asset<T>*>(p)->ptr != nullptr; };
+        o.assetForget = [](void* p) { static_cast<Asset<T>*>(p)->ptr.reset(); };
         return o;
     }
 };
