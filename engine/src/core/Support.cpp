@@ -9,6 +9,10 @@ namespace engine {
 std::shared_ptr<void> AssetRegistry::LoadErased(std::type_index type, const std::string& name, std::string* error) {
     std::string key = Key(type, name);
     if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+    const bool locatable = HasLocator(type);
+    if (locatable)
+        if (auto it = shared_.find(key); it != shared_.end())
+            if (auto live = it->second.lock()) return live;
     auto loader = loaders_.find(type);
     std::string err;
     std::shared_ptr<void> asset;
@@ -20,7 +24,10 @@ std::shared_ptr<void> AssetRegistry::LoadErased(std::type_index type, const std:
         Log::Error("asset '" + name + "' could not be loaded: " + (err.empty() ? "not found" : err));
         if (error) *error = err.empty() ? "not found" : err;
     }
-    cache_[key] = asset;  // a failure is reported once
+    if (asset && locatable)
+        shared_[key] = asset;
+    else
+        cache_[key] = asset;  // a failure is reported once
     return asset;
 }
 

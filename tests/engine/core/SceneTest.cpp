@@ -200,4 +200,13 @@ TEST_F(Scenes, AssetsWithALocatorAreCheckedAtLoadAndLoadedOnFirstUse) {
     size_t errors = Log::CountAtLeast(LogLevel::Error);
     EXPECT_EQ(engine.Find("B")->GetComponent<Framed>()->picture.Get(), nullptr);
     EXPECT_EQ(Log::CountAtLeast(LogLevel::Error), errors);  // reported once, at load
+
+    // Shared while used, freed after: the next use loads it again.
+    auto held = engine.assets().Load<Picture>("sun");
+    EXPECT_EQ(held.get(), a->picture.Get());
+    EXPECT_EQ(loads, 1);
+    engine.DestroyImmediate(engine.Find("A"));
+    held.reset();
+    EXPECT_NE(engine.assets().Load<Picture>("sun"), nullptr);
+    EXPECT_EQ(loads, 2);
 }

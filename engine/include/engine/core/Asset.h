@@ -27,6 +27,7 @@ public:
     // Assets added in code or already loaded count as found.
     bool Locate(std::type_index type, const std::string& name, std::string& error) const {
         if (auto c = cache_.find(Key(type, name)); c != cache_.end() && c->second) return true;
+        if (auto w = shared_.find(Key(type, name)); w != shared_.end() && !w->second.expired()) return true;
         auto it = locators_.find(type);
         return it != locators_.end() && it->second(name, error);
     }
@@ -51,7 +52,10 @@ public:
     void MarkMissing(std::type_index type, const std::string& name) { cache_.emplace(Key(type, name), nullptr); }
     bool HasLoader(std::type_index type) const { return loaders_.count(type) != 0; }
     std::shared_ptr<void> LoadErased(std::type_index type, const std::string& name, std::string* error);
-    void Clear() { cache_.clear(); }
+    void Clear() {
+        cache_.clear();
+        shared_.clear();
+    }
 
     // Folders searched in order for content files ("scenes/Main.json", "sprites/x.png"...).
     std::vector<std::string> roots;
@@ -63,6 +67,9 @@ private:
     std::unordered_map<std::type_index, Loader> loaders_;
     std::unordered_map<std::type_index, Locator> locators_;
     std::unordered_map<std::string, std::shared_ptr<void>> cache_;
+    // Locatable assets are shared while something uses them and freed after: a long session
+    // does not keep every picture it ever showed.
+    std::unordered_map<std::string, std::weak_ptr<void>> shared_;
 };
 
 // A field that names an asset. The name is what scene files store; the pointer is resolved
