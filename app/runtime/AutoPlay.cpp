@@ -1,5 +1,9 @@
 #include "runtime/AutoPlay.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "engine/core/Object.h"
 #include "engine/core/Input.h"
 #include "engine/ui/Popup.h"
@@ -9,6 +13,16 @@
 #include "engine/ui/SceneTransition.h"
 
 namespace app {
+
+// Resident set size of this process in kB (0 where the platform does not say).
+static long ResidentKilobytes() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
 
 AutoPlayer::AutoPlayer(engine::Engine& engine, int letters) : engine_(engine), letters_(letters) {}
 
@@ -46,8 +60,10 @@ void AutoPlayer::Step(float dt) {
         Tap("Canvas/TraceButton");
     } else if (scene_ == "Letters") {
         engine::Object* grid = engine_.Find("Canvas/Grid");
-        if (grid && done_ < grid->transform().childCount())
-            Tap("Canvas/Grid/" + grid->transform().GetChild(done_)->object().name + "/Button");
+        // Past the last letter the robot starts the alphabet again (long soak runs).
+        if (grid && grid->transform().childCount() > 0)
+            Tap("Canvas/Grid/" + grid->transform().GetChild(done_ % grid->transform().childCount())->object().name +
+                "/Button");
         else
             waiting_ = "the letter grid's item " + std::to_string(done_);
     } else if (scene_ == "LetterWords") {
@@ -60,6 +76,9 @@ void AutoPlayer::Step(float dt) {
             if (game::RobotChild::CelebrationOpen()) {
                 celebrated_ = true;
                 ++done_;
+                // One line per letter: soak runs compare the resident memory between letters.
+                engine::Log::Info("autoplay: letter " + std::to_string(done_) + " done, resident memory " +
+                                  std::to_string(ResidentKilobytes()) + " kB");
                 cooldown_ = 40;  // the popup's opening pop
             }
         } else if (done_ < letters_) {
