@@ -25,7 +25,7 @@ struct Engine::Loader {
     struct PendingRef {
         void* value;
         const TypeOps* ops;
-        json spec;
+        json ref;
         std::string where;
     };
     std::vector<PendingRef> refs;
@@ -39,7 +39,7 @@ struct Engine::Loader {
     void ReadComponentFields(Component& c, const json& j, const std::string& where);
     void ReadValue(void* value, const TypeOps& ops, const json& j, const std::string& where);
     void ResolveRefs();
-    Object* FindTarget(const json& spec, const std::string& where);
+    Object* FindTarget(const json& ref, const std::string& where);
 };
 
 namespace {
@@ -354,9 +354,9 @@ Object* Engine::Loader::Build(const json& j, Object* parent, Scene* inScene, con
     return o;
 }
 
-Object* Engine::Loader::FindTarget(const json& spec, const std::string& where) {
-    std::string path = spec.value("path", std::string());
-    if (auto it = spec.find("template"); it != spec.end()) {
+Object* Engine::Loader::FindTarget(const json& ref, const std::string& where) {
+    std::string path = ref.value("path", std::string());
+    if (auto it = ref.find("template"); it != ref.end()) {
         Object* tpl = it->is_string() ? engine.GetTemplate(it->get<std::string>()) : nullptr;
         if (!tpl) {
             Error(where, "referenced template " + it->dump() + " not found");
@@ -393,7 +393,7 @@ Object* Engine::Loader::FindTarget(const json& spec, const std::string& where) {
 
 void Engine::Loader::ResolveRefs() {
     for (auto& r : refs) {
-        Object* target = FindTarget(r.spec, r.where);
+        Object* target = FindTarget(r.ref, r.where);
         if (!target) {
             r.ops->setHandle(r.value, Handle{});
             continue;
@@ -402,7 +402,7 @@ void Engine::Loader::ResolveRefs() {
             r.ops->setHandle(r.value, target->handle());
             continue;
         }
-        std::string type = r.spec.value("type", std::string());
+        std::string type = r.ref.value("type", std::string());
         Component* chosen = nullptr;
         for (auto& c : target->components()) {
             if (!type.empty() && c->TypeName() != type) continue;

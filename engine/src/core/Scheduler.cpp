@@ -198,17 +198,17 @@ bool Engine::CallMethod(Component& c, const std::string& method, const MethodArg
     return true;
 }
 
-Component* Engine::ResolveMember(const std::string& spec, std::string& member, std::string& error) const {
-    size_t colon = spec.find(':');
+Component* Engine::ResolveMember(const std::string& address, std::string& member, std::string& error) const {
+    size_t colon = address.find(':');
     if (colon == std::string::npos) {
-        error = "'" + spec + "' is not of the form ObjectPath:Type.member";
+        error = "'" + address + "' is not of the form ObjectPath:Type.member";
         return nullptr;
     }
-    std::string path = spec.substr(0, colon);
-    std::string rest = spec.substr(colon + 1);
+    std::string path = address.substr(0, colon);
+    std::string rest = address.substr(colon + 1);
     size_t dot = rest.rfind('.');
     if (dot == std::string::npos || dot == 0 || dot + 1 == rest.size()) {
-        error = "'" + spec + "' is not of the form ObjectPath:Type.member";
+        error = "'" + address + "' is not of the form ObjectPath:Type.member";
         return nullptr;
     }
     std::string type = rest.substr(0, dot);

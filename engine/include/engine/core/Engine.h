@@ -232,7 +232,7 @@ public:
     // Sets a reflected field from JSON text ("3", "\"abc\"", "[1,2,0]", "{\"path\":\"A\"}").
     bool SetField(Component& c, const std::string& field, const std::string& jsonValue, std::string* error = nullptr);
     // "ObjectPath:Type.member" -> the component and the member name.
-    Component* ResolveMember(const std::string& spec, std::string& member, std::string& error) const;
+    Component* ResolveMember(const std::string& address, std::string& member, std::string& error) const;
 
     // ---- async tasks (not tied to a component; survive scene loads) ----
     RoutineId StartAsync(Routine routine);
