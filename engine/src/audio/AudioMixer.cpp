@@ -189,16 +189,16 @@ std::shared_ptr<AudioClip> AudioMixer::Decode(void* rwp, const std::string& name
         clip->frames_ = deviceBytesPerFrame_ > 0 ? chunk->alen / deviceBytesPerFrame_ : 0;
     } else {
         // No mixer at all: measure WAV files so playback timing still holds; no samples kept.
-        SDL_AudioSpec spec;
+        SDL_AudioSpec wav;
         Uint8* buf = nullptr;
         Uint32 len = 0;
-        if (!SDL_LoadWAV_RW(rw, 1, &spec, &buf, &len)) {
+        if (!SDL_LoadWAV_RW(rw, 1, &wav, &buf, &len)) {
             error = label + ": cannot be measured without an audio mixer (" + SDL_GetError() + ")";
             return nullptr;
         }
         const int bytesPerFrame =
-            spec.channels * static_cast<int>(SDL_AUDIO_BITSIZE(spec.format) / 8);
-        clip->frequency_ = spec.freq;
+            wav.channels * static_cast<int>(SDL_AUDIO_BITSIZE(wav.format) / 8);
+        clip->frequency_ = wav.freq;
         clip->frames_ = bytesPerFrame > 0 ? len / bytesPerFrame : 0;
         SDL_FreeWAV(buf);
     }

@@ -90,6 +90,22 @@ struct Slots {
     }
 };
 
+// Closest points between a fixture's shape and the cast box, skins left out.
+b2DistanceOutput Distance(const b2Shape* shape, const b2Transform& xfA, const b2PolygonShape& box,
+                          const b2Transform& xfB) {
+    b2DistanceInput di;
+    di.proxyA.Set(shape, 0);
+    di.proxyB.Set(&box, 0);
+    di.transformA = xfA;
+    di.transformB = xfB;
+    di.useRadii = false;
+    b2SimplexCache cache;
+    cache.count = 0;
+    b2DistanceOutput out;
+    b2Distance(&out, &cache, &di);
+    return out;
+}
+
 }  // namespace
 
 struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
@@ -808,16 +824,7 @@ std::optional<CastHit> PhysicsWorld::BoxCast(Vec2 center, Vec2 size, float angle
                 hit.normal = FromB2(out.normal);
             } else {
                 // A start within the cast's tolerance of contact also reads as "no hit" there.
-                b2DistanceInput di;
-                di.proxyA.Set(shape, 0);
-                di.proxyB.Set(&box, 0);
-                di.transformA = xfA;
-                di.transformB = xfB;
-                di.useRadii = false;
-                b2SimplexCache cache;
-                cache.count = 0;
-                b2DistanceOutput dout;
-                b2Distance(&dout, &cache, &di);
+                const b2DistanceOutput dout = Distance(shape, xfA, box, xfB);
                 const float sigma = std::max(shape->m_radius, b2_polygonRadius) + b2_polygonRadius;
                 found = dout.distance <= sigma + 0.5f * b2_linearSlop;
             }
@@ -825,16 +832,7 @@ std::optional<CastHit> PhysicsWorld::BoxCast(Vec2 center, Vec2 size, float angle
         if (!found) continue;
         if (hit.distance == 0) {
             // Touching at the start: report the nearest points.
-            b2DistanceInput di;
-            di.proxyA.Set(shape, 0);
-            di.proxyB.Set(&box, 0);
-            di.transformA = xfA;
-            di.transformB = xfB;
-            di.useRadii = false;
-            b2SimplexCache cache;
-            cache.count = 0;
-            b2DistanceOutput dout;
-            b2Distance(&dout, &cache, &di);
+            const b2DistanceOutput dout = Distance(shape, xfA, box, xfB);
             hit.point = FromB2(dout.pointA);
             const b2Vec2 n = dout.pointB - dout.pointA;
             hit.normal = n.LengthSquared() > 1e-12f ? FromB2((1.0f / n.Length()) * n) : -dir;
