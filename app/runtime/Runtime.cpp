@@ -97,6 +97,9 @@ int ParseCommandLine(int argc, char** argv, RunOptions& o) {
     cli.add_option("--letter", o.letter, "Index of the current letter, set before the scene loads")
         ->check(CLI::Range(0, 100000));
     cli.add_flag("--report-startup", o.reportStartup, "Print ms from process start to the first rendered frame");
+    cli.add_option("--renderer", o.renderer,
+                   "Window renderer: auto (the GPU when there is one), software or accelerated")
+        ->check(CLI::IsMember({"auto", "software", "accelerated"}));
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

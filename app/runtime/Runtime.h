@@ -32,6 +32,7 @@ struct RunOptions {
     int letter = -1;        // current letter index set before the scene loads; -1: unchanged
     bool autoplay = false;  // a robot child plays the app from the first scene for `letters` letters
     int letters = 1;
+    std::string renderer = "auto";  // window renderer: auto, software or accelerated
 };
 
 // Content folders in search order: $QUILLARY_CONTENT (colon separated) if set, else the

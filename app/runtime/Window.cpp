@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "engine/prefs/Prefs.h"
@@ -23,6 +24,19 @@ static bool HasDisplay() {
     return d != "offscreen" && d != "dummy";
 }
 
+// Whether a GPU could draw the window. Without one, a GL renderer is Mesa's CPU rasterizer:
+// no faster than SDL's own software renderer and 90 ms slower to start.
+static bool GpuMayExist() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+    return std::filesystem::exists("/dev/nvidia0", ec);
+#else
+    return true;
+#endif
+}
+
 int RunWindowed(const RunOptions& options) {
     // Without a display SDL would quietly fall back to an invisible surface: say so instead.
     const char* display = std::getenv("DISPLAY");
@@ -38,6 +52,7 @@ int RunWindowed(const RunOptions& options) {
     engine::WindowOptions wo;
     wo.width = options.width;
     wo.height = options.height;
+    wo.software = options.renderer == "software" || (options.renderer == "auto" && !GpuMayExist());
     std::string error;
     auto window = engine::WindowTarget::Create(wo, error);
     if (!window || !HasDisplay()) {

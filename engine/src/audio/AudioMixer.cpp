@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 #include "engine/core/Log.h"
 
@@ -18,6 +20,29 @@ bool InitAudioSubsystem(std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) return true;
     error = SDL_GetError();
     return false;
+}
+
+// On desktop Linux, whether any sound output could exist: a sound card under /dev/snd, or a
+// sound server's socket. Probing a machine with neither costs 100 ms (SDL waits for its device
+// watcher thread when the failed driver shuts down) and prints ALSA's errors on stderr.
+// `why` says what is missing when false.
+bool SoundOutputMayExist(std::string& why) {
+#if defined(__linux__) && !defined(__ANDROID__)
+    namespace fs = std::filesystem;
+    if (std::getenv("SDL_AUDIODRIVER")) return true;  // asked for by name: let SDL try it
+    if (std::getenv("PULSE_SERVER") || std::getenv("AUDIODEV")) return true;
+    std::error_code ec;
+    if (fs::exists("/dev/snd", ec)) return true;
+    if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run) {
+        for (const char* socket : {"pulse/native", "pipewire-0"})
+            if (fs::exists(fs::path(run) / socket, ec)) return true;
+    }
+    why = "no sound card and no sound server";
+    return false;
+#else
+    (void)why;
+    return true;
+#endif
 }
 
 bool SilentDriver() {
@@ -86,7 +111,7 @@ std::shared_ptr<AudioClip> AudioClip::MakeSilent(const std::string& name, double
 
 AudioMixer::AudioMixer(AudioMixerOptions options) : options_(options) {
     std::string why;
-    if (options_.openDevice) {
+    if (options_.openDevice && SoundOutputMayExist(why)) {
         if (InitAudioSubsystem(why)) {
             sdlInit_ = true;
             if (OpenMixer(options_, why)) {
@@ -96,7 +121,7 @@ AudioMixer::AudioMixer(AudioMixerOptions options) : options_(options) {
                 sdlInit_ = false;
             }
         }
-    } else {
+    } else if (!options_.openDevice) {
         why = "no device asked for";
     }
     if (!open_) {

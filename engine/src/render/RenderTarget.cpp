@@ -129,7 +129,12 @@ std::unique_ptr<WindowTarget> WindowTarget::Create(const WindowOptions& o, std::
             Log::Warning(std::string("Render: no accelerated renderer (") + SDL_GetError() +
                          "), using software");
     }
-    if (!r) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+    if (!r) {
+        // Draw straight into the window's shared-memory image: by default SDL would put a GL
+        // renderer under the software one, loading the whole GL driver (90 ms) for nothing.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!r) {
         error = std::string("cannot create a renderer for the window: ") + SDL_GetError();
         SDL_DestroyWindow(w);

@@ -18,7 +18,9 @@ namespace contentgen {
 
 namespace {
 
-constexpr int kRate = 22050;
+// The mixer's own rate: a clip at any other rate is resampled when it is first played, which
+// for the music loop cost 30 ms of start-up.
+constexpr int kRate = 44100;
 constexpr double kSpeechRmsDb = -20;  // every spoken clip is levelled to this loudness
 constexpr double kSpeechPeakDb = -1;
 const char* kEspeakArgs[] = {"-v", "ar", "-s", "140", "-p", "50"};
@@ -39,14 +41,14 @@ std::string Scratch(const AudioTools& t, const std::string& name, const std::str
 }  // namespace
 
 std::string RecipeKey(const SpeechClip& clip) {
-    std::string key = "speech 1|";
+    std::string key = "speech 2|";
     for (const char* a : kEspeakArgs) key += std::string(a) + " ";
     return key + "|" + Num(kSpeechRmsDb) + "|" + clip.say;
 }
 
 std::string RecipeKey(const SoundRecipe& r) {
     std::ostringstream key;
-    key << "sound 1|" << r.peakDb;
+    key << "sound 2|" << r.peakDb;
     for (const Note& n : r.notes) {
         key << "|" << n.start << "," << n.length << "," << n.wave << "," << n.frequency << "," << n.gainDb << ","
             << n.fadeIn << "," << n.fadeOut;
