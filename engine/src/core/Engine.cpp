@@ -130,14 +130,8 @@ System& Engine::AddSystem(std::unique_ptr<System> system) {
     return *systems_.back();
 }
 
-void Engine::Guard(const char* what, const Component* c, const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        Log::Error(std::string(what) + " of " + Label(c) + ": " + e.what());
-    } catch (...) {
-        Log::Error(std::string(what) + " of " + Label(c) + ": unknown error");
-    }
+void Engine::ReportFailure(const char* what, const Component* c, const char* message) {
+    Log::Error(std::string(what) + " of " + Label(c) + ": " + message);
 }
 
 // ---- activation ----
@@ -157,20 +151,20 @@ void Engine::CollectActivation(Object& o, bool parentActive, std::vector<Compone
 
 void Engine::ApplyActivation(Object& root) {
     bool parentActive = root.parent_ ? root.parent_->activeInHierarchy() : (root.scene_ && root.scene_->live());
-    std::vector<Component*> wake, sleep;
-    CollectActivation(root, parentActive, wake, sleep);
-    std::vector<Handle> sleepHandles;
-    for (auto* c : sleep) sleepHandles.push_back(c->handle());
-    for (auto h : sleepHandles) {
+    ScratchLoan<Component*> wake(scratchComponents_), sleep(scratchComponents_);
+    CollectActivation(root, parentActive, *wake, *sleep);
+    ScratchLoan<Handle> handles(scratchHandles_);
+    for (auto* c : *sleep) handles->push_back(c->handle());
+    for (auto h : *handles) {
         auto* c = static_cast<Component*>(HandleTable::Resolve(h));
         if (!c || !c->enableCalled_) continue;
         StopRoutinesOf(c, nullptr);
         Disable(*c);
     }
-    std::stable_sort(wake.begin(), wake.end(), ExecBefore);
-    std::vector<Handle> wakeHandles;
-    for (auto* c : wake) wakeHandles.push_back(c->handle());
-    for (auto h : wakeHandles)
+    StableSortSmall(wake->begin(), wake->end(), ExecBefore);
+    handles->clear();
+    for (auto* c : *wake) handles->push_back(c->handle());
+    for (auto h : *handles)
         if (auto* c = static_cast<Component*>(HandleTable::Resolve(h))) WakeComponent(*c);
 }
 
@@ -651,22 +645,22 @@ void Engine::Frame(double dt, double realDt) {
 
 void Engine::RunStarts() {
     for (int pass = 0; pass < 16 && !pendingStarts_.empty(); ++pass) {
-        auto batch = std::move(pendingStarts_);
-        pendingStarts_.clear();
-        std::vector<Component*> ready;
-        for (Handle h : batch)
+        ScratchLoan<Handle> batch(scratchHandles_);
+        batch->swap(pendingStarts_);
+        ScratchLoan<Component*> ready(scratchComponents_);
+        for (Handle h : *batch)
             if (Component* c = Live(h)) {
                 c->inPendingStarts_ = false;
-                ready.push_back(c);
+                ready->push_back(c);
             }
-        std::stable_sort(ready.begin(), ready.end(), [](Component* a, Component* b) {
+        StableSortSmall(ready->begin(), ready->end(), [](Component* a, Component* b) {
             int oa = a->type() ? a->type()->executionOrder : 0;
             int ob = b->type() ? b->type()->executionOrder : 0;
             return oa != ob ? oa < ob : a->sequence_ < b->sequence_;
         });
-        std::vector<Handle> handles;
-        for (auto* c : ready) handles.push_back(c->handle());
-        for (auto h : handles) {
+        ScratchLoan<Handle> handles(scratchHandles_);
+        for (auto* c : *ready) handles->push_back(c->handle());
+        for (auto h : *handles) {
             auto* c = Live(h);
             if (!c || c->started_ || !c->enableCalled_ || c->object().pendingDestroy_) continue;
             c->started_ = true;

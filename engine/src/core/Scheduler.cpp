@@ -80,10 +80,10 @@ void Engine::StopRoutine(RoutineId id) {
 
 void Engine::StopRoutinesOf(Component* owner, const std::string* name) {
     if (!owner) return;
-    std::vector<RoutineId> ids;
+    ScratchLoan<RoutineId> ids(scratchRoutineIds_);
     for (auto& [id, e] : routines_)
-        if (!e->async && e->owner == owner->handle() && (!name || e->name == *name)) ids.push_back(id);
-    for (auto id : ids) StopRoutine(id);
+        if (!e->async && e->owner == owner->handle() && (!name || e->name == *name)) ids->push_back(id);
+    for (auto id : *ids) StopRoutine(id);
 }
 
 bool Engine::IsRoutineRunning(RoutineId id) const {
@@ -109,10 +109,10 @@ void Engine::RunRoutines(bool async) {
         return false;
     };
     // Take due entries one at a time by id: a routine may stop or start others while it runs.
-    std::vector<RoutineId> ids;
+    ScratchLoan<RoutineId> ids(scratchRoutineIds_);
     for (auto& [id, e] : routines_)
-        if (e->async == async) ids.push_back(id);
-    for (RoutineId id : ids) {
+        if (e->async == async) ids->push_back(id);
+    for (RoutineId id : *ids) {
         auto it = routines_.find(id);
         if (it == routines_.end()) continue;
         RoutineEntry& e = *it->second;
@@ -193,8 +193,14 @@ bool Engine::CallMethod(Component& c, const std::string& method, const MethodArg
             Log::Error(msg);
         return false;
     }
-    std::string what = "operation " + method;
-    Guard(what.c_str(), &c, [&] { m->invoke(c, arg); });
+    // The label is built only on failure: event listeners call by name every frame.
+    try {
+        m->invoke(c, arg);
+    } catch (const std::exception& e) {
+        ReportFailure(("operation " + method).c_str(), &c, e.what());
+    } catch (...) {
+        ReportFailure(("operation " + method).c_str(), &c, "unknown error");
+    }
     return true;
 }
 

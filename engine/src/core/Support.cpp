@@ -1,4 +1,5 @@
 // Assets, events and reflection helpers.
+#include <deque>
 #include <filesystem>
 
 #include "engine/core/Engine.h"
@@ -40,17 +41,26 @@ std::string AssetRegistry::Resolve(const std::string& relative) const {
     return "";
 }
 
-void RunListenerGuarded(const std::function<void()>& fn) {
-    if (auto* e = Engine::TryCurrent())
-        e->Guard("event listener", nullptr, fn);
-    else
-        fn();
+bool ListenerFailuresAreLogged() { return Engine::TryCurrent() != nullptr; }
+
+void ReportListenerFailure(const char* message) {
+    if (auto* e = Engine::TryCurrent()) e->ReportFailure("event listener", nullptr, message);
 }
 
 void InvokePersistentCalls(const std::vector<PersistentCall>& calls) {
     if (calls.empty()) return;
     auto& engine = Engine::Current();
-    auto snapshot = calls;
+    // A call may change the list it came from, so it runs from a copy; the copies are kept
+    // (one per nesting depth) and assigned over, which reuses their strings' storage.
+    thread_local std::deque<std::vector<PersistentCall>> snapshots;
+    thread_local size_t depth = 0;
+    if (depth == snapshots.size()) snapshots.emplace_back();
+    std::vector<PersistentCall>& snapshot = snapshots[depth];
+    snapshot = calls;
+    ++depth;
+    struct Leave {
+        ~Leave() { --depth; }
+    } leave;
     for (auto& call : snapshot) {
         Object* target = call.target.Get();
         if (!target) {

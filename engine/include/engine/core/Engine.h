@@ -12,6 +12,7 @@
 // order); OnStart runs at the next frame's start phase, so it comes after all creations of
 // the same load. Every hook, routine step, delayed call and listener is guarded: what it
 // throws is logged with the component and hook, and the frame goes on.
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -27,6 +28,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Scratch.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -255,8 +257,19 @@ public:
     void WakeComponent(Component& c);
     uint64_t NextSequence() { return ++sequence_; }
     RoutineEntry* CurrentRoutineEntry() const { return currentEntry_; }
-    // Runs fn, logging what it throws as "<what> of <component>: <message>".
-    void Guard(const char* what, const Component* c, const std::function<void()>& fn);
+    // Runs fn, logging what it throws as "<what> of <component>: <message>". A template, so
+    // the calls made every frame wrap no std::function.
+    template <class F>
+    void Guard(const char* what, const Component* c, F&& fn) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            ReportFailure(what, c, e.what());
+        } catch (...) {
+            ReportFailure(what, c, "unknown error");
+        }
+    }
+    void ReportFailure(const char* what, const Component* c, const char* message);
 
     struct Loader;  // scene and template files (Loader.cpp)
 
@@ -305,6 +318,9 @@ private:
     size_t updateListStale_ = 0;
     std::vector<Handle> pendingStarts_;
     std::vector<Handle> newLive_;
+    ScratchVectors<Component*> scratchComponents_;
+    ScratchVectors<Handle> scratchHandles_;
+    ScratchVectors<RoutineId> scratchRoutineIds_;
 
     struct DelayedDestroy {
         Handle object;

@@ -1,6 +1,7 @@
 #pragma once
 // Events with code listeners and scene-bound listeners (target object + operation name).
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -12,8 +13,24 @@ namespace engine {
 
 // Calls every scene-bound listener; errors are logged per listener and do not stop the others.
 void InvokePersistentCalls(const std::vector<PersistentCall>& calls);
+// Whether an engine is running to log a listener's failure; without one it propagates.
+bool ListenerFailuresAreLogged();
+void ReportListenerFailure(const char* message);
 // Runs a code listener, logging (not propagating) what it throws.
-void RunListenerGuarded(const std::function<void()>& fn);
+template <class F>
+void RunListenerGuarded(F&& fn) {
+    if (!ListenerFailuresAreLogged()) {
+        fn();
+        return;
+    }
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        ReportListenerFailure(e.what());
+    } catch (...) {
+        ReportListenerFailure("unknown error");
+    }
+}
 
 // Removes its listener when destroyed (RAII subscription).
 class Subscription {
@@ -50,7 +67,7 @@ public:
 
     uint64_t AddListener(Listener fn) {
         uint64_t id = ++state_->nextId;
-        state_->listeners.push_back({id, std::move(fn)});
+        state_->listeners.push_back({id, std::make_shared<Listener>(std::move(fn))});
         return id;
     }
     void RemoveListener(uint64_t id) {
@@ -73,13 +90,17 @@ public:
     size_t ListenerCount() const { return state_->listeners.size() + persistent.size(); }
 
     // Code listeners first, then scene-bound ones; a listener added during Invoke waits for the next.
+    // Listeners run from a snapshot (one may remove itself or others), kept between calls so a
+    // steady invoke allocates nothing; a nested invoke of the same event makes its own.
     void Invoke(Args... args) {
         auto keep = state_;
-        auto snapshot = keep->listeners;
-        for (auto& entry : snapshot) {
-            // Not a structured binding: clang 14 (the fuzz build) cannot capture one.
-            auto& fn = entry.second;
-            RunListenerGuarded([&] { fn(args...); });
+        if (!keep->listeners.empty()) {
+            std::vector<std::shared_ptr<Listener>> snapshot = std::move(keep->spare);
+            snapshot.clear();
+            for (auto& entry : keep->listeners) snapshot.push_back(entry.second);
+            for (auto& fn : snapshot) RunListenerGuarded([&] { (*fn)(args...); });
+            snapshot.clear();
+            keep->spare = std::move(snapshot);
         }
         InvokePersistentCalls(persistent);
     }
@@ -89,7 +110,8 @@ public:
 private:
     struct State {
         uint64_t nextId = 0;
-        std::vector<std::pair<uint64_t, Listener>> listeners;
+        std::vector<std::pair<uint64_t, std::shared_ptr<Listener>>> listeners;
+        std::vector<std::shared_ptr<Listener>> spare;  // Invoke's snapshot, reused
     };
     std::shared_ptr<State> state_ = std::make_shared<State>();
 };
