@@ -237,15 +237,29 @@ uint32_t Font::NominalGlyph(char32_t codePoint) const {
     return hb_font_get_nominal_glyph(impl_->hbFont, codePoint, &gid) ? gid : 0;
 }
 
+namespace {
+// Bumped whenever any font's fallbacks change: a chain runs through other fonts' lists.
+uint64_t gFallbackGeneration = 1;
+}  // namespace
+
 void Font::AddFallback(std::shared_ptr<Font> fallback) {
-    if (fallback && fallback.get() != this) impl_->fallbacks.push_back(std::move(fallback));
+    if (fallback && fallback.get() != this) {
+        impl_->fallbacks.push_back(std::move(fallback));
+        ++gFallbackGeneration;
+    }
 }
 
 const std::vector<std::shared_ptr<Font>>& Font::fallbacks() const { return impl_->fallbacks; }
-void Font::ClearFallbacks() { impl_->fallbacks.clear(); }
+void Font::ClearFallbacks() {
+    impl_->fallbacks.clear();
+    ++gFallbackGeneration;
+}
 
-std::vector<const Font*> Font::Chain() const {
-    std::vector<const Font*> chain;
+const std::vector<const Font*>& Font::Chain() const {
+    std::vector<const Font*>& chain = impl_->chain;
+    if (impl_->chainGeneration == gFallbackGeneration) return chain;
+    impl_->chainGeneration = gFallbackGeneration;
+    chain.clear();
     std::vector<const Font*> stack{this};
     while (!stack.empty()) {
         const Font* f = stack.back();

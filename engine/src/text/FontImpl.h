@@ -35,6 +35,8 @@ struct Font::Impl {
     int strikePpem = 0;  // colour bitmap fonts: pixels per em of the strike in use
     FontMetrics metrics;
     std::vector<std::shared_ptr<Font>> fallbacks;
+    mutable std::vector<const Font*> chain;  // Chain(), valid while chainGeneration is current
+    mutable uint64_t chainGeneration = 0;
 
     std::shared_ptr<FtLibrary> ft;  // declared before the face: destroyed after it
     hb_blob_t* blob = nullptr;

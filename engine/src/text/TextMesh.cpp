@@ -102,9 +102,9 @@ int QuadsForCharacters(const TextMesh& mesh, int characters) {
     return n;
 }
 
-void TextBlock::SetText(std::string text) {
+void TextBlock::SetText(const std::string& text) {
     if (text == text_) return;
-    text_ = std::move(text);
+    text_ = text;
     dirty_ = true;
 }
 

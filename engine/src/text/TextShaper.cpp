@@ -84,7 +84,7 @@ void TextShaper::Shape(std::string_view utf8, const Font& font, TextDirection di
     const std::u32string& cps = s.decoded.codePoints;
     const std::vector<int>& u16 = s.decoded.utf16Start;
     out.utf16Length = s.decoded.utf16Length();
-    const std::vector<const Font*> chain = font.Chain();
+    const std::vector<const Font*>& chain = font.Chain();
     hb_unicode_funcs_t* uf = hb_unicode_funcs_get_default();
     int logicalCounter = 0;
 

@@ -44,8 +44,9 @@ public:
     const std::vector<std::shared_ptr<Font>>& fallbacks() const;
     // Fonts holding each other as fallbacks keep each other alive until this is called.
     void ClearFallbacks();
-    // This font, then its fallbacks. Pointers live as long as this font.
-    std::vector<const Font*> Chain() const;
+    // This font, then its fallbacks. Pointers live as long as this font; the list is kept until
+    // some font's fallbacks change, so shaping a text does not build it each time.
+    const std::vector<const Font*>& Chain() const;
 
     struct Impl;  // FreeType + HarfBuzz handles, private to the module's sources
     Impl& impl() const { return *impl_; }

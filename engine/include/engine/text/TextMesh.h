@@ -75,7 +75,7 @@ int QuadsForCharacters(const TextMesh& mesh, int characters);
 // colours to the style colour. SetVertexColors lasts until the next rebuild.
 class TextBlock {
 public:
-    void SetText(std::string text);
+    void SetText(const std::string& text);  // copies only when the text changed
     void SetFont(std::shared_ptr<Font> font);
     void SetDirection(TextDirection direction);
     void SetStyle(const TextStyle& style);
