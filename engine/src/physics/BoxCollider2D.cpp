@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include <glm/geometric.hpp>
+
+#include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -15,7 +18,20 @@ void BoxCollider2D::BuildShape(const Affine2D& toBody, ColliderDef& def) {
         def.size = size;
         return;
     }
-    // Corners through the full transform: scale, rotation and any shear from parents.
+    const Vec2 ax{toBody.a, toBody.b}, ay{toBody.c, toBody.d};
+    const float la = glm::length(ax), lb = glm::length(ay);
+    if (la > 0 && lb > 0 && std::abs(glm::dot(ax, ay)) <= 1e-5f * la * lb) {
+        // Scaled and turned but not sheared: still a box, which the world builds without
+        // decomposing a polygon (boxes on pulsing markers are rebuilt every frame).
+        const Vec3 centre = toBody.Apply({offset.x, offset.y, 0});
+        def.kind = ShapeKind::Box;
+        def.size = {2 * hx * la, 2 * hy * lb};
+        def.angle = std::atan2(ax.y, ax.x) * kRad2Deg;
+        def.offset = {centre.x, centre.y};
+        def.paths.clear();
+        return;
+    }
+    // Corners through the full transform: scale, rotation and the shear from parents.
     def.kind = ShapeKind::Polygon;
     Path2D corners;
     for (Vec2 k : {Vec2{-1, -1}, Vec2{1, -1}, Vec2{1, 1}, Vec2{-1, 1}}) {

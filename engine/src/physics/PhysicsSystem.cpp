@@ -287,7 +287,14 @@ void PhysicsSystem::SyncEntry(ColliderEntry& entry) {
         toBody.d = c.toBody_[3];
         toBody.tx = c.toBody_[4];
         toBody.ty = c.toBody_[5];
-        ColliderDef def;
+        ColliderDef& def = defScratch_;
+        {
+            std::vector<Path2D> paths = std::move(def.paths);
+            std::string label = std::move(def.label);
+            def = ColliderDef{};
+            def.paths = std::move(paths);
+            def.label = std::move(label);
+        }
         c.BuildShape(toBody, def);
         // Scaled to nothing (a pop-in animation starting at 0): no shape, and nothing to warn about.
         def.active = std::abs(toBody.a * toBody.d - toBody.b * toBody.c) > 1e-12f;
@@ -296,7 +303,8 @@ void PhysicsSystem::SyncEntry(ColliderEntry& entry) {
         def.density = c.density;
         def.userData = Pack(c.handle());
         def.order = c.order_;
-        def.label = c.object().Path() + " (" + c.TypeName() + ")";
+        if (c.label_.empty()) c.label_ = c.object().Path() + " (" + c.TypeName() + ")";
+        def.label = c.label_;
         if (world_.IsValid(c.id_))
             world_.SetColliderShape(c.id_, def);
         else

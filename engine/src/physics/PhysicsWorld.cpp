@@ -247,11 +247,11 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
         ClearFixtures(c);
         if (c.enabled && c.def.active) {
             const ColliderDef& d = c.def;
-            const std::string who = Named(d.label);
+            const auto who = [&d] { return Named(d.label); };  // only for warnings
             switch (d.kind) {
                 case ShapeKind::Circle: {
                     if (!std::isfinite(d.radius) || d.radius < kWeldDistance || !Finite(d.offset)) {
-                        Log::Warning(who + ": circle radius " + std::to_string(d.radius) +
+                        Log::Warning(who() + ": circle radius " + std::to_string(d.radius) +
                                      " is degenerate; the collider has no shape");
                         break;
                     }
@@ -265,7 +265,7 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
                     const float hx = std::abs(d.size.x) * 0.5f, hy = std::abs(d.size.y) * 0.5f;
                     if (!Finite(d.size) || !Finite(d.offset) || !std::isfinite(d.angle) || hx < kWeldDistance ||
                         hy < kWeldDistance) {
-                        Log::Warning(who + ": box size (" + std::to_string(d.size.x) + ", " +
+                        Log::Warning(who() + ": box size (" + std::to_string(d.size.x) + ", " +
                                      std::to_string(d.size.y) + ") is degenerate; the collider has no shape");
                         break;
                     }
@@ -282,7 +282,7 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
                         for (Vec2& v : path) v += d.offset;
                         ConvexDecomposition parts = DecomposeConvex(path, b2_maxPolygonVertices);
                         if (!parts.warning.empty())
-                            Log::Warning(who + ": path " + std::to_string(p) + ": " + parts.warning);
+                            Log::Warning(who() + ": path " + std::to_string(p) + ": " + parts.warning);
                         for (const Path2D& piece : parts.pieces) {
                             if (!UsablePiece(piece, pts)) {
                                 ++dropped;
@@ -294,8 +294,8 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
                         }
                     }
                     if (dropped)
-                        Log::Warning(who + ": " + std::to_string(dropped) + " sliver piece(s) too thin to simulate were left out");
-                    if (d.paths.empty()) Log::Warning(who + ": polygon has no paths; the collider has no shape");
+                        Log::Warning(who() + ": " + std::to_string(dropped) + " sliver piece(s) too thin to simulate were left out");
+                    if (d.paths.empty()) Log::Warning(who() + ": polygon has no paths; the collider has no shape");
                     break;
                 }
             }

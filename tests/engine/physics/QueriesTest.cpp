@@ -102,6 +102,15 @@ TEST_F(PhysicsScene, StaticCollidersFollowTheirTransformBeforeTheNextQuery) {
     EXPECT_EQ(At({8, -20}), Names{"Bar"});  // the offset turned 90°: 2 to the left
     EXPECT_EQ(At({8, -18.6f}), Names{"Bar"});  // 3 wide along its own x: world y
     EXPECT_TRUE(At({8.6f, -20}).empty());
+
+    // Turned inside a parent stretched along x: sheared into a rhombus, no longer a box.
+    Object* stretched = Make("Stretched", {30, 0});
+    stretched->transform().localScale = {2, 1, 1};
+    BoxCollider2D* diamond = Box("Diamond", {0, 0}, {1, 1}, stretched);
+    diamond->transform().localRotation = 45;
+    EXPECT_EQ(At({31.2f, 0}), Names{"Diamond"});   // near the long corner
+    EXPECT_TRUE(At({30.7f, 0.5f}).empty());          // inside the unsheared box, outside the rhombus
+    EXPECT_EQ(At({30, 0.6f}), Names{"Diamond"});
 }
 
 TEST_F(PhysicsScene, BoxCastStopsTwoContactOffsetsShortOfAPolygon) {

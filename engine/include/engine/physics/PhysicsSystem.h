@@ -70,6 +70,7 @@ private:
     std::vector<uint32_t> keyScratch_;
     std::vector<TriggerContact> contacts_;
     std::vector<Handle> receivers_;
+    ColliderDef defScratch_;  // reused by SyncEntry: its label and paths keep their storage
 };
 
 }  // namespace engine
