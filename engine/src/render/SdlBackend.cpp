@@ -90,9 +90,8 @@ SDL_Texture* SdlBackend::TintedFor(const Texture& t, uint32_t color) {
     if (it == tinted_.end()) {
         // A colour that changes every frame (a fade) would make a copy per frame: wait until
         // the same tint comes back in a later submit, and keep only a bounded number of copies.
-        auto [ask, fresh] = asked_.try_emplace(key, submits_);
-        if (fresh || ask->second == submits_) return nullptr;
-        asked_.erase(ask);
+        if (!asked_.Steady(key, submits_, 1)) return nullptr;
+        asked_.Forget(key);
         const size_t bytes = static_cast<size_t>(t.width()) * t.height() * 4;
         constexpr size_t kBudget = 32u << 20;
         if (bytes > kBudget / 4) return nullptr;  // a huge texture: modulate it as it is
@@ -131,9 +130,8 @@ SDL_Texture* SdlBackend::PrescaledFor(const Texture& t, const ScaleKey& key) {
         return it->second.texture;
     }
     if (it == scaled_.end()) {
-        auto [ask, fresh] = askedScaled_.try_emplace(key, submits_);
-        if (fresh || ask->second == submits_) return nullptr;  // not steady yet
-        askedScaled_.erase(ask);
+        if (!askedScaled_.Steady(key, submits_, kSteadyScaleSubmits)) return nullptr;
+        askedScaled_.Forget(key);
     }
     const size_t bytes = static_cast<size_t>(key.dw) * key.dh * 4;
     constexpr size_t kBudget = 32u << 20;
@@ -380,10 +378,6 @@ void SdlBackend::Sweep() {
             ++it;
         }
     }
-    for (auto it = asked_.begin(); it != asked_.end();)
-        it = submits_ - it->second > 120 ? asked_.erase(it) : std::next(it);
-    for (auto it = askedScaled_.begin(); it != askedScaled_.end();)
-        it = submits_ - it->second > 120 ? askedScaled_.erase(it) : std::next(it);
     for (auto it = scaled_.begin(); it != scaled_.end();) {
         if (cache_.find(it->first.texture) == cache_.end() || submits_ - it->second.lastUse > 120) {
             scaledBytes_ -= static_cast<size_t>(it->second.width) * it->second.height * 4;

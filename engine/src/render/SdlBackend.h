@@ -3,6 +3,7 @@
 // per-target GPU copies of textures and (offscreen) the surface drawn into.
 #include <SDL.h>
 
+#include <array>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -51,8 +52,41 @@ private:
         }
     };
 
+    // Which keys were asked for lately, in a fixed table, so asking allocates nothing: a key
+    // is steady once asked in `times` more submits, none of them long after the one before
+    // (a frame may hold several submits). Keys sharing a slot start over.
+    template <class Key, class Hash>
+    class AskTable {
+    public:
+        bool Steady(const Key& k, uint64_t submit, uint64_t times) {
+            Slot& s = slots_[Hash()(k) % kSlots];
+            if (!s.used || !(s.key == k) || submit > s.last + kMaxGap) {
+                s = Slot{k, submit, 0, true};
+            } else if (submit != s.last) {
+                s.last = submit;
+                ++s.times;
+            }
+            return s.times >= times;
+        }
+        void Forget(const Key& k) {
+            Slot& s = slots_[Hash()(k) % kSlots];
+            if (s.used && s.key == k) s.used = false;
+        }
+
+    private:
+        static constexpr size_t kSlots = 512;
+        static constexpr uint64_t kMaxGap = 120;
+        struct Slot {
+            Key key{};
+            uint64_t last = 0, times = 0;
+            bool used = false;
+        };
+        std::array<Slot, kSlots> slots_{};
+    };
+
     // A texture rectangle stretched (and tinted) to a quad's pixel size, as the software
-    // renderer would stretch it on every draw; made on the second submit that asks for it.
+    // renderer would stretch it on every draw; made once the quad has come back at that size
+    // in kSteadyScaleSubmits more submits, so a size animated every frame makes no copies.
     struct ScaleKey {
         uint64_t texture;
         int sx, sy, sw, sh, dw, dh;
@@ -86,9 +120,10 @@ private:
     bool software_ = false;
     std::unordered_map<uint64_t, Entry> cache_;
     std::unordered_map<TintKey, Entry, TintHash> tinted_;
-    std::unordered_map<TintKey, uint64_t, TintHash> asked_;  // tint -> submit that last asked
+    AskTable<TintKey, TintHash> asked_;
     std::unordered_map<ScaleKey, Entry, ScaleHash> scaled_;
-    std::unordered_map<ScaleKey, uint64_t, ScaleHash> askedScaled_;
+    AskTable<ScaleKey, ScaleHash> askedScaled_;
+    static constexpr uint64_t kSteadyScaleSubmits = 4;
     size_t scaledBytes_ = 0, tintedBytes_ = 0;
     std::vector<SDL_Vertex> scratch_;
     std::vector<uint8_t> tintPixels_;

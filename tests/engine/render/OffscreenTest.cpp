@@ -292,17 +292,28 @@ TEST_F(Offscreen, SteadyDrawsComeFromCachedCopiesThatLookTheSameAndFadesMakeNone
     std::vector<uint8_t> direct, cached;
     ASSERT_TRUE(target->ReadPixels(direct));
     EXPECT_EQ(target->cachedTextureCount(), 1u);
-    draw(tint);  // second frame: two stretched copies and one tinted copy
+    draw(tint);  // second frame: one tinted copy, nothing stretched yet
+    EXPECT_EQ(target->cachedTextureCount(), 2u);
+    // Once the quads have held still for a few frames: three stretched copies (the two quads
+    // and an upright quad of the fan) besides the picture and its tinted copy.
+    for (int f = 0; f < 3; ++f) draw(tint);
     ASSERT_TRUE(target->ReadPixels(cached));
-    EXPECT_EQ(target->cachedTextureCount(), 4u);
+    EXPECT_EQ(target->cachedTextureCount(), 5u);
     int worst = 0;
     for (size_t i = 0; i < cached.size(); ++i)
         worst = std::max(worst, std::abs(int(cached[i]) - int(direct[i])));
     EXPECT_LE(worst, 3);
 
-    // A fade changes the colour every frame: no copy is made for it.
+    // A fade changes the colour every frame, a pop the size: no copy is made for either.
     for (int f = 0; f < 5; ++f) draw({1, 1, 1, 0.9f - 0.1f * f});
-    EXPECT_EQ(target->cachedTextureCount(), 4u);
+    EXPECT_EQ(target->cachedTextureCount(), 5u);
+    for (int f = 0; f < 8; ++f) {
+        target->Clear({0.2f, 0.3f, 0.4f, 1});
+        Mesh m;
+        BuildQuad({200, 10, 20.0f + 5 * f, 20.0f + 5 * f}, {0, 0, 1, 1}, Color::White(), m);
+        Draw(tex.get(), m);
+    }
+    EXPECT_EQ(target->cachedTextureCount(), 5u);
 }
 
 TEST(DrawListBatching, MergesConsecutiveDrawsOfOneTextureOnly) {
