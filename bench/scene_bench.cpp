@@ -15,13 +15,17 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderModule.h"
+#include "game/tracing_game/ABCGameManager.h"
+#include "game/tracing_game/RobotChild.h"
 #include "runtime/Runtime.h"
 
 namespace {
 std::atomic<uint64_t> allocations{0};
 }  // namespace
 
-// Counting allocator: every global new in this process goes through here.
+// Counting allocator: every global new in this process goes through here. The operators pair
+// malloc with free themselves; inlined into callers, GCC takes that for a mismatch.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;
@@ -88,6 +92,8 @@ struct SceneRun {
     int step = 0;
 };
 
+constexpr int kWarmUpFrames = 900;
+
 void RunFrames(benchmark::State& state, const std::string& scene, bool render, double budgetMs) {
     SceneRun run(scene);
     if (!run.ok) return state.SkipWithError(("scene " + scene + " did not load").c_str());
@@ -97,8 +103,9 @@ void RunFrames(benchmark::State& state, const std::string& scene, bool render, d
         target = engine::OffscreenTarget::Create(1280, 720, error);
         if (!target) return state.SkipWithError(error.c_str());
     }
-    // Past start-up work (first layout, atlas pages, lazy loads): the steady state.
-    for (int i = 0; i < 120; ++i) {
+    // Past start-up work (first layout, atlas pages, lazy loads, the words' opening show):
+    // the steady state.
+    for (int i = 0; i < kWarmUpFrames; ++i) {
         run.Frame();
         if (target) engine::RenderScene(*run.engine, *target);
     }
@@ -117,6 +124,55 @@ void RunFrames(benchmark::State& state, const std::string& scene, bool render, d
     state.counters["budget_ms"] = budgetMs;
 }
 
+// The tracing scene while the robot child traces the letter over and over: strokes begin and
+// end, fills run, guide points come and go. Starting the letter again is not counted.
+void RobotTraces(benchmark::State& state, bool render) {
+    SceneRun run("Game");
+    if (!run.ok) return state.SkipWithError("scene Game did not load");
+    std::unique_ptr<engine::OffscreenTarget> target;
+    if (render) {
+        std::string error;
+        target = engine::OffscreenTarget::Create(1280, 720, error);
+        if (!target) return state.SkipWithError(error.c_str());
+    }
+    run.engine->input().QueuePointer(run.Finger(), false);
+    const float dt = 1.0f / 60;
+    auto robot = std::make_unique<game::RobotChild>(*run.engine);
+    // The robot's own work (it reads the letter's curves) is not the game's: not counted.
+    auto frame = [&] {
+        run.engine->Frame(dt);
+        if (target) {
+            engine::RenderScene(*run.engine, *target);
+            target->Present();
+        }
+    };
+    auto again = [&] {
+        if (!robot->LetterFinished()) return false;
+        game::ABCGameManager::instance->RepeatShape();
+        robot = std::make_unique<game::RobotChild>(*run.engine);
+        frame();  // the fresh letter's first frame builds its colliders
+        return true;
+    };
+    // One whole letter first: every stroke's pictures, glyphs and sounds have been met.
+    for (int i = 0; i < 3600 && !again(); ++i) {
+        robot->Step(dt);
+        frame();
+    }
+    int64_t frames = 0, counted = 0;
+    for (auto _ : state) {
+        robot->Step(dt);
+        const uint64_t before = allocations.load();
+        frame();
+        counted += static_cast<int64_t>(allocations.load() - before);
+        ++frames;
+        state.PauseTiming();
+        again();
+        state.ResumeTiming();
+    }
+    state.counters["allocs_per_frame"] = frames ? static_cast<double>(counted) / static_cast<double>(frames) : 0;
+    state.counters["budget_ms"] = render ? 4.0 : 0.3;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -129,6 +185,10 @@ int main(int argc, char** argv) {
                                      [scene](benchmark::State& s) { RunFrames(s, scene, true, 4.0); })
             ->Unit(benchmark::kMicrosecond);
     }
+    benchmark::RegisterBenchmark("BM_GameFrameWhileRobotTraces/update", [](benchmark::State& s) { RobotTraces(s, false); })
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_GameFrameWhileRobotTraces/update+render", [](benchmark::State& s) { RobotTraces(s, true); })
+        ->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
