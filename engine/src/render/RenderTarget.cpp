@@ -121,20 +121,25 @@ std::unique_ptr<WindowTarget> WindowTarget::Create(const WindowOptions& o, std::
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
+    const auto accelerated = [&] {
+        return SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+    };
+    const auto software = [&] {
+        // Draw straight into the window's shared-memory image: by default SDL would put a GL
+        // renderer under the software one, loading the whole GL driver (90 ms) for nothing.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        return SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+    };
     SDL_Renderer* r = nullptr;
     if (!o.software) {
-        Uint32 rflags = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-        r = SDL_CreateRenderer(w, -1, rflags);
+        r = accelerated();
         if (!r)
             Log::Warning(std::string("Render: no accelerated renderer (") + SDL_GetError() +
                          "), using software");
     }
-    if (!r) {
-        // Draw straight into the window's shared-memory image: by default SDL would put a GL
-        // renderer under the software one, loading the whole GL driver (90 ms) for nothing.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
-    }
+    if (!r) r = software();
+    // A video driver without a window image of its own (some Wayland builds) needs GL after all.
+    if (!r && o.software) r = accelerated();
     if (!r) {
         error = std::string("cannot create a renderer for the window: ") + SDL_GetError();
         SDL_DestroyWindow(w);
