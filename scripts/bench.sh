@@ -156,11 +156,18 @@ commit="$(git rev-parse --short HEAD 2>/dev/null || echo unknown)"
   echo "follows from its name (TracingFrame: 0.3 ms update; with Render: 4 ms)."
   echo
   echo "First frame: \`quillary --report-startup\`, from the program's static initialisation to the first"
-  echo "frame drawn (headless: into the offscreen target; window: after the first present). Under"
-  echo "Xvfb most of it is loading and relocating the X11 and Mesa (llvmpipe) libraries when the"
-  echo "window and renderer are made (perf: the program's own code is under 1 % of the samples), so"
-  echo "that figure says more about the machine than about the game. Peak memory: the maximum"
-  echo "resident set of a headless run of each scene, a minute of play with a finger dragging."
+  echo "frame drawn (headless: into the offscreen target; window: after the first present). The"
+  echo "dynamic loader's own work before that is about 1.5 ms (LD_DEBUG=statistics). Without a GPU"
+  echo "device the window uses SDL's software renderer (\`--renderer auto\`): a GL renderer there is"
+  echo "Mesa's CPU rasteriser and costs 90 ms of library loading before the first frame. Peak memory:"
+  echo "the maximum resident set of a headless run of each scene, a minute of play with a finger"
+  echo "dragging."
+  echo
+  echo "Allocations per frame: the scene rows drag a finger in circles after 900 frames of warm-up;"
+  echo "\`BM_GameFrameWhileRobotTraces\` counts the game's own frames (not the robot's) while the robot"
+  echo "child traces the letter again and again, the first frame of each fresh letter left out."
+  echo "What still allocates there happens on events, not on every frame; see the note under the"
+  echo "table."
   echo
   echo "Machine: $(nproc) cores, $cpu, $mem memory; $(uname -sr); commit $commit; $(date -u '+%Y-%m-%d %H:%M UTC')."
   echo
