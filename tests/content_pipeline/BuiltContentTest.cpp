@@ -2,8 +2,10 @@
 // will load, and every sound it plays.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -178,6 +180,46 @@ TEST_F(BuiltContent, SoundEffectsAreShortAndTheMusicLoopsWithoutAClick) {
     const size_t n = music.samples.size(), tail = size_t(music.sampleRate * 0.05), head = size_t(music.sampleRate * 0.005);
     EXPECT_LT(edgeLevel(n - tail, tail), -40) << "the loop's tail must fade to silence";
     EXPECT_LT(edgeLevel(0, head), -40) << "the loop must start from silence";
+}
+
+// The navigation arrows: white (the buttons tint them), unclipped, each the other's mirror
+// image, and broad at the end their name says.
+TEST_F(BuiltContent, ArrowSpritesAreWhiteMirrorImagesPointingTheWayTheirNamesSay) {
+    for (const char* name : {"arrow-left", "arrow-right"})
+        EXPECT_TRUE(fs::exists(kBuilt / "sprites" / "ui" / (std::string(name) + ".json"))) << name;
+    const RgbaImage left = ReadPng((kBuilt / "sprites/ui/arrow-left.png").string());
+    const RgbaImage right = ReadPng((kBuilt / "sprites/ui/arrow-right.png").string());
+    ASSERT_EQ(left.width, 256);
+    ASSERT_EQ(left.height, 256);
+    ASSERT_EQ(right.width, 256);
+    ASSERT_EQ(right.height, 256);
+    int minX = 256, maxX = -1, minY = 256, maxY = -1, mismatches = 0, coloured = 0;
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const uint8_t* p = right.At(x, y);
+            if (p[3] == 0) continue;
+            if (p[0] != 255 || p[1] != 255 || p[2] != 255) ++coloured;
+            if (std::abs(p[3] - left.At(255 - x, y)[3]) > 1) ++mismatches;
+            minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+        }
+    EXPECT_EQ(coloured, 0);
+    EXPECT_EQ(mismatches, 0);
+    // A margin on every side (nothing clipped), and the ink centred.
+    EXPECT_GT(minX, 4);
+    EXPECT_LT(maxX, 251);
+    EXPECT_GT(minY, 4);
+    EXPECT_LT(maxY, 251);
+    EXPECT_NEAR(minX + maxX, 255, 4);
+    EXPECT_NEAR(minY + maxY, 255, 4);
+    // The head is broader than the shaft: the right arrow's ink is taller three quarters of the
+    // way across than a quarter of the way.
+    auto inkHeight = [&](int x) {
+        int n = 0;
+        for (int y = 0; y < 256; ++y) n += right.At(x, y)[3] > 127;
+        return n;
+    };
+    const int quarter = minX + (maxX - minX) / 4, threeQuarters = maxX - (maxX - minX) / 4;
+    EXPECT_GT(inkHeight(threeQuarters), inkHeight(quarter) * 5 / 4);
 }
 
 TEST_F(BuiltContent, StaysWithinTheSizeBudget) {

@@ -15,6 +15,7 @@
 #include "Audio.h"
 #include "ContactSheet.h"
 #include "Errors.h"
+#include "Icons.h"
 #include "Json.h"
 #include "LetterBuild.h"
 #include "Letters.h"
@@ -221,6 +222,7 @@ void BuildAll(const PipelineOptions& o) {
     size_t mostStrokes = 0;
     for (const auto& l : set.letters) mostStrokes = std::max(mostStrokes, l.strokes.size());
     WriteNumberSprites(font, o.outDir, int(mostStrokes));
+    WriteUiSprites(o.outDir);
 
     // Word pictures.
     ParallelFor(words.size(), o.jobs, [&](size_t i) {
