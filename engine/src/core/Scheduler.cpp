@@ -12,16 +12,22 @@ std::string OwnerLabel(const Component* c) {
     if (!c) return "async task";
     return c->TypeName() + " on '" + c->object().Path() + "'";
 }
-// What a finished routine threw, if anything, goes to the log.
+// What a finished routine threw, if anything, goes to the log. Its owner is the component it
+// just ran on, unless the routine was stopped (and its label taken) while it ran.
 void LogRoutineError(const RoutineEntry& e) {
     auto err = e.root.promise().error;
     if (!err) return;
+    std::string label = e.ownerLabel;
+    if (label.empty()) {
+        auto* owner = static_cast<const Component*>(HandleTable::Resolve(e.owner));
+        label = e.async || owner ? OwnerLabel(owner) : "a destroyed component";
+    }
     try {
         std::rethrow_exception(err);
     } catch (const std::exception& ex) {
-        Log::Error("routine '" + e.name + "' of " + e.ownerLabel + ": " + ex.what());
+        Log::Error("routine '" + e.name + "' of " + label + ": " + ex.what());
     } catch (...) {
-        Log::Error("routine '" + e.name + "' of " + e.ownerLabel + ": unknown error");
+        Log::Error("routine '" + e.name + "' of " + label + ": unknown error");
     }
 }
 }  // namespace
@@ -32,19 +38,26 @@ RoutineId Engine::StartRoutineFor(Component* owner, const std::string& name, Rou
         Log::Error("routine '" + name + "' not started: " + OwnerLabel(owner) + " is inactive");
         return 0;
     }
-    auto entry = std::make_unique<RoutineEntry>();
-    RoutineEntry& e = *entry;
-    e.id = ++nextRoutineId_;
+    // Ids only grow, so the new entry goes at the end of the map.
+    RoutineId id = ++nextRoutineId_;
+    RoutineMap::iterator it;
+    if (spareRoutines_.empty()) {
+        it = routines_.emplace_hint(routines_.end(), id, std::make_unique<RoutineEntry>());
+    } else {
+        RoutineMap::node_type node = std::move(spareRoutines_.back());
+        spareRoutines_.pop_back();
+        node.key() = id;
+        it = routines_.insert(routines_.end(), std::move(node));
+    }
+    RoutineEntry& e = *it->second;
+    e.id = id;
     e.owner = owner ? owner->handle() : Handle{};
     e.async = owner == nullptr;
     e.name = name;
-    e.ownerLabel = OwnerLabel(owner);
     e.root = routine.Release();
     e.root.promise().entry = &e;
     e.leaf = e.root;
     e.frame = frame();
-    RoutineId id = e.id;
-    routines_.emplace(id, std::move(entry));
 
     // A routine runs at once up to its first wait.
     RoutineEntry* prev = currentEntry_;
@@ -55,9 +68,16 @@ RoutineId Engine::StartRoutineFor(Component* owner, const std::string& name, Rou
     currentEntry_ = prev;
     if (e.root.done() || e.stopRequested) {
         if (e.root.done()) LogRoutineError(e);
-        routines_.erase(id);
+        EndRoutine(routines_.find(id));
     }
     return id;
+}
+
+void Engine::EndRoutine(RoutineMap::iterator it) {
+    if (it == routines_.end()) return;
+    RoutineMap::node_type node = routines_.extract(it);
+    node.mapped()->Clear();
+    spareRoutines_.push_back(std::move(node));
 }
 
 RoutineId Engine::StartAsync(Routine routine) { return StartRoutineFor(nullptr, "", std::move(routine)); }
@@ -72,10 +92,16 @@ size_t Engine::PendingAsyncCount() const {
 void Engine::StopRoutine(RoutineId id) {
     auto it = routines_.find(id);
     if (it == routines_.end()) return;
-    if (it->second->running)
-        it->second->stopRequested = true;  // it is on the call stack: end it when it yields
-    else
-        routines_.erase(it);
+    RoutineEntry& e = *it->second;
+    if (e.running) {
+        // It is on the call stack: end it when it yields. Its owner may be destroyed before that.
+        e.stopRequested = true;
+        if (!e.async && e.ownerLabel.empty())
+            if (auto* owner = static_cast<const Component*>(HandleTable::Resolve(e.owner)))
+                e.ownerLabel = OwnerLabel(owner);
+    } else {
+        EndRoutine(it);
+    }
 }
 
 void Engine::StopRoutinesOf(Component* owner, const std::string* name) {
@@ -119,7 +145,7 @@ void Engine::RunRoutines(bool async) {
         if (!async) {
             auto* owner = static_cast<Component*>(HandleTable::Resolve(e.owner));
             if (!owner || !owner->object().activeInHierarchy()) {
-                routines_.erase(it);
+                EndRoutine(it);
                 continue;
             }
         }
@@ -134,9 +160,9 @@ void Engine::RunRoutines(bool async) {
         currentEntry_ = prev;
         if (e.root.done()) {
             LogRoutineError(e);
-            routines_.erase(id);
+            EndRoutine(routines_.find(id));
         } else if (e.stopRequested) {
-            routines_.erase(id);
+            EndRoutine(routines_.find(id));
         }
     }
 }
@@ -144,41 +170,42 @@ void Engine::RunRoutines(bool async) {
 // ---- delayed calls ----
 void Engine::ScheduleInvoke(Component* owner, const std::string& method, float seconds) {
     if (!owner) return;
-    if (!owner->type() || !owner->type()->FindMethod(method)) {
+    const MethodInfo* m = owner->type() ? owner->type()->FindMethod(method) : nullptr;
+    if (!m) {
         Log::Error("delayed call: " + OwnerLabel(owner) + " has no operation '" + method + "'");
         return;
     }
     int64_t due = clock_.timeUs() + std::llround(std::max(0.0f, seconds) * 1e6);
-    invokes_.push_back({++nextInvokeId_, owner->handle(), method, due, frame()});
+    invokes_.push_back({++nextInvokeId_, owner->handle(), m, due, frame()});
 }
 
 void Engine::CancelInvokes(Component* owner, const std::string* method) {
     if (!owner) return;
     std::erase_if(invokes_, [&](const InvokeEntry& e) {
-        return e.owner == owner->handle() && (!method || e.method == *method);
+        return e.owner == owner->handle() && (!method || e.method->name == *method);
     });
 }
 
 bool Engine::IsInvoking(const Component* owner, const std::string& method) const {
     for (auto& e : invokes_)
-        if (e.owner == owner->handle() && e.method == method) return true;
+        if (e.owner == owner->handle() && e.method->name == method) return true;
     return false;
 }
 
 void Engine::RunInvokes() {
-    std::vector<InvokeEntry> due;
+    ScratchLoan<InvokeEntry> due(scratchInvokes_);
     for (auto& e : invokes_)
-        if (frame() > e.frame && clock_.timeUs() >= e.dueUs) due.push_back(e);
-    if (due.empty()) return;
-    std::stable_sort(due.begin(), due.end(), [](auto& a, auto& b) { return a.dueUs < b.dueUs; });
-    for (auto& d : due) {
+        if (frame() > e.frame && clock_.timeUs() >= e.dueUs) due->push_back(e);
+    if (due->empty()) return;
+    StableSortSmall(due->begin(), due->end(), [](auto& a, auto& b) { return a.dueUs < b.dueUs; });
+    for (auto& d : *due) {
         // Taken off the list before the call, so the call may schedule itself again.
         auto it = std::find_if(invokes_.begin(), invokes_.end(), [&](auto& e) { return e.id == d.id; });
         if (it == invokes_.end()) continue;  // cancelled by an earlier call this frame
         invokes_.erase(it);
         auto* c = static_cast<Component*>(HandleTable::Resolve(d.owner));
         if (!c || c->object().pendingDestroy()) continue;
-        CallMethod(*c, d.method, MethodArg{});
+        CallMethod(*c, d.method->name, MethodArg{});
     }
 }
 

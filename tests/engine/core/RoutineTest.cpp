@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "TestComponents.h"
 
 using namespace engine;
@@ -35,8 +37,35 @@ struct Runner : Component {
         co_await NextFrame();
         log.push_back("after");
     }
+    // Stops `victim`, then starts a routine that may take the stopped one's place.
+    Routine Switcher(const RoutineId* victim, RoutineId* started) {
+        co_await NextFrame();
+        StopRoutine(*victim);
+        *started = StartRoutine("c", Ticks(2));
+        log.push_back("switched");
+    }
+    // Stops itself, then starts another before it yields.
+    Routine Handover(RoutineId* started) {
+        StopRoutine("self");
+        *started = StartRoutine("next", Ticks(1));
+        co_await NextFrame();
+        log.push_back("never");
+    }
     void Hello() { log.push_back("hello@" + std::to_string(Time::frameCount())); }
-    void Reflect(Reflector& r) override { r.Method("Hello", &Runner::Hello); }
+    int agains = 0;
+    void Again() {
+        log.push_back("again@" + std::to_string(Time::frameCount()));
+        if (++agains < 3) Invoke("Again", 0);
+    }
+    void CancelHello() {
+        log.push_back("cancel");
+        CancelInvoke("Hello");
+    }
+    void Reflect(Reflector& r) override {
+        r.Method("Hello", &Runner::Hello);
+        r.Method("Again", &Runner::Again);
+        r.Method("CancelHello", &Runner::CancelHello);
+    }
 };
 
 class Routines : public ::testing::Test {
@@ -130,4 +159,110 @@ TEST_F(Routines, AsyncDelayResumesOnTheFirstFrameAfterItAndSurvivesASceneLoad) {
     EXPECT_TRUE(out.empty());
     Frames(1);
     EXPECT_EQ(out, (std::vector<std::string>{"resumed@30"}));
+}
+
+TEST_F(Routines, StoppedIdsNeverReachTheRoutinesStartedAfterThem) {
+    RoutineId b = 0, c = 0, next = 0;
+    runner->StartRoutine("a", runner->Switcher(&b, &c));
+    b = runner->StartRoutine("b", runner->Ticks(10));
+    Frames(1);
+    EXPECT_FALSE(engine.IsRoutineRunning(b));
+    EXPECT_TRUE(engine.IsRoutineRunning(c));
+    engine.StopRoutine(b);  // a stale id: c goes on
+    RoutineId self = runner->StartRoutine("self", runner->Handover(&next));
+    EXPECT_FALSE(engine.IsRoutineRunning(self));
+    EXPECT_TRUE(engine.IsRoutineRunning(next));
+    Frames(2);
+    EXPECT_EQ(runner->log, (std::vector<std::string>{"tick0@0", "tick0@1", "switched", "tick0@1", "tick1@2",
+                                                      "done@2", "done@3"}));
+    EXPECT_FALSE(engine.IsRoutineRunning(c));
+}
+
+namespace {
+Routine DestroysItsObjectThenFails(Engine* engine, Object* object) {
+    engine->DestroyImmediate(object);
+    throw std::runtime_error("late");
+    co_return;
+}
+Routine AwaitsTheDestroyer(Engine* engine, Object* object) {
+    co_await NextFrame();
+    co_await DestroysItsObjectThenFails(engine, object);
+}
+}  // namespace
+
+TEST_F(Routines, ErrorAfterTheOwnerIsDestroyedStillNamesIt) {
+    Object* doomed = engine.CreateObject("Doomed");
+    auto* r = doomed->AddComponent<Runner>();
+    r->StartRoutine("doom", AwaitsTheDestroyer(&engine, doomed));
+    Frames(2);
+    EXPECT_TRUE(Log::Contains("routine 'doom' of Runner on 'Doomed': late", LogLevel::Error));
+    EXPECT_EQ(engine.Find("Doomed"), nullptr);
+}
+
+namespace {
+// Holds `N` bytes across its waits and counts any that another frame overwrote.
+template <size_t N>
+Routine Holds(unsigned char tag, int frames, int* damaged, int* finished) {
+    std::array<unsigned char, N> bytes;
+    bytes.fill(tag);
+    for (int i = 0; i < frames; ++i) {
+        co_await NextFrame();
+        for (unsigned char b : bytes)
+            if (b != tag) {
+                ++*damaged;
+                break;
+            }
+    }
+    ++*finished;
+}
+}  // namespace
+
+TEST_F(Routines, FramesAreReusedWithoutSharingAndMayOutliveTheirEngine) {
+    std::vector<std::string> out;
+    Routine neverStarted = AsyncTask(&out, 1);
+    {
+        Engine other{TestConfig()};
+        other.StartAsync(AsyncTask(&out, 1000));
+    }
+    { Routine dropped = runner->Ticks(3); }
+
+    int damaged = 0, finished = 0, started = 0, stopped = 0;
+    std::vector<RoutineId> ids;
+    for (int round = 0; round < 40; ++round) {
+        for (int k = 0; k < 8; ++k) {
+            auto tag = static_cast<unsigned char>(round * 8 + k);
+            int frames = 1 + (round + k) % 4;
+            Routine r = k % 4 == 0   ? Holds<8>(tag, frames, &damaged, &finished)
+                        : k % 4 == 1 ? Holds<300>(tag, frames, &damaged, &finished)
+                        : k % 4 == 2 ? Holds<1500>(tag, frames, &damaged, &finished)
+                                     : Holds<6000>(tag, frames, &damaged, &finished);
+            ids.push_back(runner->StartRoutine(std::move(r)));
+            ++started;
+        }
+        // Stop a few that are still waiting, so frames come back out of order.
+        for (size_t i = ids.size() - 8; i < ids.size(); i += 3)
+            if (engine.IsRoutineRunning(ids[i])) {
+                runner->StopRoutine(ids[i]);
+                ++stopped;
+            }
+        Frames(1);
+    }
+    Frames(5);
+    EXPECT_EQ(damaged, 0);
+    EXPECT_EQ(finished + stopped, started);
+    neverStarted = {};
+    EXPECT_TRUE(out.empty());
+}
+
+TEST_F(Routines, DelayedCallsMayScheduleAndCancelWhileTheyFire) {
+    runner->Invoke("CancelHello", 0.1f);
+    runner->Invoke("Hello", 0.1f);  // due with the cancel, but after it
+    runner->Invoke("Again", 0.1f);
+    Object* gone = engine.CreateObject("Gone");
+    auto* r2 = gone->AddComponent<Runner>();
+    r2->Invoke("Hello", 0.1f);
+    engine.Destroy(gone);
+    Frames(12);
+    EXPECT_EQ(runner->log, (std::vector<std::string>{"cancel", "again@6", "again@7", "again@8"}));
+    EXPECT_FALSE(runner->IsInvoking("Again"));
 }

@@ -330,18 +330,23 @@ private:
     std::vector<Handle> markedObjects_;
     std::vector<Handle> markedComponents_;
 
-    std::map<RoutineId, std::unique_ptr<RoutineEntry>> routines_;
+    using RoutineMap = std::map<RoutineId, std::unique_ptr<RoutineEntry>>;
+    // Takes an ended routine out of the map; its node, entry and all, is kept for the next start.
+    void EndRoutine(RoutineMap::iterator it);
+    RoutineMap routines_;
+    std::vector<RoutineMap::node_type> spareRoutines_;
     RoutineId nextRoutineId_ = 0;
     RoutineEntry* currentEntry_ = nullptr;
 
     struct InvokeEntry {
         uint64_t id;
         Handle owner;
-        std::string method;
+        const MethodInfo* method;  // in the owner's type, so it lasts as long as the owner
         int64_t dueUs;
         int64_t frame;
     };
     std::vector<InvokeEntry> invokes_;
+    ScratchVectors<InvokeEntry> scratchInvokes_;
     uint64_t nextInvokeId_ = 0;
 
     std::vector<std::pair<std::string, std::function<std::string()>>> dumpExtras_;
