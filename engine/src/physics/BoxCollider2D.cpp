@@ -33,12 +33,13 @@ void BoxCollider2D::BuildShape(const Affine2D& toBody, ColliderDef& def) {
     }
     // Corners through the full transform: scale, rotation and the shear from parents.
     def.kind = ShapeKind::Polygon;
-    Path2D corners;
+    def.paths.resize(1);
+    Path2D& corners = def.paths[0];
+    corners.clear();
     for (Vec2 k : {Vec2{-1, -1}, Vec2{1, -1}, Vec2{1, 1}, Vec2{-1, 1}}) {
         const Vec3 p = toBody.Apply({offset.x + k.x * hx, offset.y + k.y * hy, 0});
         corners.push_back({p.x, p.y});
     }
-    def.paths = {std::move(corners)};
 }
 
 void BoxCollider2D::Reflect(Reflector& r) {

@@ -60,12 +60,20 @@ void PhysicsSystem::Unlist(std::vector<T*>& list, T& item) {
     list.pop_back();
 }
 
-PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine) {}
+PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine) {
+    // Names are made only for the world's warnings, so enabling a collider builds none.
+    world_.SetColliderNamer([](uint64_t userData) {
+        void* p = HandleTable::Resolve(Unpack(userData));
+        if (!p) return std::string();
+        const auto* c = static_cast<Collider2D*>(static_cast<Component*>(p));
+        return c->object().Path() + " (" + c->TypeName() + ")";
+    });
+}
 
 PhysicsSystem::~PhysicsSystem() {
     // Components still registered (objects the engine has not torn down) must not call back.
     for (auto* b : bodies_) b->system_ = nullptr;
-    for (auto& e : colliders_) e.collider->system_ = nullptr;
+    for (size_t i = 0; i < liveColliders_; ++i) colliders_[i].collider->system_ = nullptr;
     for (auto* j : joints_) j->system_ = nullptr;
     if (gCachedSystem == this) {
         gCachedSystem = nullptr;
@@ -119,16 +127,24 @@ void PhysicsSystem::Add(Collider2D& c) {
     if (c.system_) return;
     c.system_ = this;
     if (!c.order_) c.order_ = ++nextOrder_;
-    c.slot_ = colliders_.size();
-    colliders_.push_back({&c, {}});
+    // Entries past the live ones keep their watches' storage for colliders enabled again.
+    c.slot_ = liveColliders_++;
+    if (c.slot_ == colliders_.size())
+        colliders_.push_back({&c, {}});
+    else
+        colliders_[c.slot_].collider = &c;
 }
 
 void PhysicsSystem::Remove(Collider2D& c) {
     if (c.system_ != this) return;
-    if (c.slot_ < colliders_.size() && colliders_[c.slot_].collider == &c) {
-        colliders_[c.slot_] = std::move(colliders_.back());
-        colliders_[c.slot_].collider->slot_ = c.slot_;
-        colliders_.pop_back();
+    if (c.slot_ < liveColliders_ && colliders_[c.slot_].collider == &c) {
+        ColliderEntry& last = colliders_[--liveColliders_];
+        if (&last != &colliders_[c.slot_]) {
+            std::swap(colliders_[c.slot_], last);
+            colliders_[c.slot_].collider->slot_ = c.slot_;
+        }
+        last.collider = nullptr;
+        last.watch.Clear();
     }
     c.system_ = nullptr;
     world_.DestroyCollider(c.id_);
@@ -158,7 +174,7 @@ void PhysicsSystem::Remove(HingeJoint2D& j) {
 
 void PhysicsSystem::Sync() {
     for (Rigidbody2D* b : bodies_) SyncBody(*b);
-    for (size_t i = 0; i < colliders_.size(); ++i) SyncEntry(colliders_[i]);
+    for (size_t i = 0; i < liveColliders_; ++i) SyncEntry(colliders_[i]);
     for (HingeJoint2D* j : joints_) SyncJoint(*j);
 }
 
@@ -290,10 +306,8 @@ void PhysicsSystem::SyncEntry(ColliderEntry& entry) {
         ColliderDef& def = defScratch_;
         {
             std::vector<Path2D> paths = std::move(def.paths);
-            std::string label = std::move(def.label);
             def = ColliderDef{};
             def.paths = std::move(paths);
-            def.label = std::move(label);
         }
         c.BuildShape(toBody, def);
         // Scaled to nothing (a pop-in animation starting at 0): no shape, and nothing to warn about.
@@ -303,8 +317,6 @@ void PhysicsSystem::SyncEntry(ColliderEntry& entry) {
         def.density = c.density;
         def.userData = Pack(c.handle());
         def.order = c.order_;
-        if (c.label_.empty()) c.label_ = c.object().Path() + " (" + c.TypeName() + ")";
-        def.label = c.label_;
         if (world_.IsValid(c.id_))
             world_.SetColliderShape(c.id_, def);
         else

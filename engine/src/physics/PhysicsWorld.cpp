@@ -34,8 +34,6 @@ b2BodyType ToB2(BodyType t) {
 
 bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
-std::string Named(const std::string& label) { return label.empty() ? "collider" : label; }
-
 // Applies Box2D's own welding and rejects what it would assert on.
 bool UsablePiece(const Path2D& piece, std::vector<b2Vec2>& out) {
     out.clear();
@@ -71,10 +69,10 @@ struct Slots {
         return static_cast<uint32_t>(items.size() - 1);
     }
     void Free(uint32_t i) {
-        Rec fresh;
-        fresh.generation = items[i].generation + 1;
-        if (fresh.generation == 0) fresh.generation = 1;
-        items[i] = std::move(fresh);
+        Rec& r = items[i];
+        r.Recycle();  // the record's vectors keep their storage for the next one in this slot
+        r.alive = false;
+        if (++r.generation == 0) r.generation = 1;
         freeList.push_back(i);
         --live;
     }
@@ -119,6 +117,14 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
         bool hasMove = false;
         b2Vec2 moveTarget{0, 0};
         b2Vec2 savedVelocity{0, 0};
+        void Recycle() {
+            body = nullptr;
+            mass = 1;
+            userData = 0;
+            colliders.clear();
+            hasMove = false;
+            moveTarget = savedVelocity = {0, 0};
+        }
     };
     struct ColliderRec {
         uint32_t generation = 1;
@@ -129,11 +135,19 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
         uint64_t sequence = 0;  // creation order
         uint64_t order = 0;     // the caller's key, sorted before sequence
         std::vector<b2Fixture*> fixtures;
+        // def stays as it is: the next CreateCollider assigns over it, reusing its paths and label.
+        void Recycle() {
+            body = 0;
+            enabled = true;
+            sequence = order = 0;
+            fixtures.clear();
+        }
     };
     struct JointRec {
         uint32_t generation = 1;
         bool alive = false;
         b2RevoluteJoint* joint = nullptr;
+        void Recycle() { joint = nullptr; }
     };
 
     b2World world;
@@ -145,6 +159,14 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     uint32_t matrix[kPhysicsLayerCount];
     std::vector<TriggerContact> triggers;
     std::vector<uint32_t> moving;
+    std::function<std::string(uint64_t)> namer;
+
+    std::string Named(const ColliderDef& d) const {
+        if (!d.label.empty()) return d.label;
+        if (namer)
+            if (std::string name = namer(d.userData); !name.empty()) return name;
+        return "collider";
+    }
 
     // Trigger pairs in contact, by collider pair: how many piece contacts touch right now. An
     // entry at zero is dropped after the next step unless a piece touches again by then.
@@ -247,7 +269,7 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
         ClearFixtures(c);
         if (c.enabled && c.def.active) {
             const ColliderDef& d = c.def;
-            const auto who = [&d] { return Named(d.label); };  // only for warnings
+            const auto who = [this, &d] { return Named(d); };  // only for warnings
             switch (d.kind) {
                 case ShapeKind::Circle: {
                     if (!std::isfinite(d.radius) || d.radius < kWeldDistance || !Finite(d.offset)) {
@@ -527,10 +549,12 @@ uint64_t PhysicsWorld::GetUserData(BodyId id) const {
 
 // ---- colliders ----
 
+void PhysicsWorld::SetColliderNamer(std::function<std::string(uint64_t)> namer) { impl_->namer = std::move(namer); }
+
 ColliderId PhysicsWorld::CreateCollider(BodyId bodyId, const ColliderDef& def) {
     auto* b = impl_->bodies.Get(bodyId);
     if (!b) {
-        Log::Error(Named(def.label) + ": its body does not exist");
+        Log::Error(impl_->Named(def) + ": its body does not exist");
         return {};
     }
     assert(!impl_->world.IsLocked());

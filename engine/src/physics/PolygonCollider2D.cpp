@@ -81,15 +81,15 @@ void PolygonCollider2D::BuildShape(const Affine2D& toBody, ColliderDef& def) {
     builtSprite_ = paths.empty() ? OutlineSource() : nullptr;
     def.kind = ShapeKind::Polygon;
     const std::vector<Path2D>& source = paths.empty() ? Outline() : paths;
-    def.paths.clear();
-    for (const Path2D& path : source) {
-        Path2D out;
-        out.reserve(path.size());
-        for (Vec2 v : path) {
+    // Over the paths already in def, so a rebuild reuses their storage.
+    def.paths.resize(source.size());
+    for (size_t i = 0; i < source.size(); ++i) {
+        Path2D& out = def.paths[i];
+        out.clear();
+        for (Vec2 v : source[i]) {
             const Vec3 p = toBody.Apply({v.x + offset.x, v.y + offset.y, 0});
             out.push_back({p.x, p.y});
         }
-        def.paths.push_back(std::move(out));
     }
 }
 

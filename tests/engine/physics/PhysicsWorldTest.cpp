@@ -419,6 +419,58 @@ TEST_F(PhysicsWorldTest, DestroyingABodyTakesItsCollidersAndJoints) {
     Steps(5);
 }
 
+TEST_F(PhysicsWorldTest, UnlabelledCollidersAreNamedOnlyWhenTheyWarn) {
+    std::vector<uint64_t> asked;
+    world.SetColliderNamer([&](uint64_t userData) {
+        asked.push_back(userData);
+        return "piece " + std::to_string(userData);
+    });
+    const BodyId body = world.CreateBody({.type = BodyType::Static});
+    world.CreateCollider(body, {.kind = ShapeKind::Circle, .radius = 1, .userData = 7});
+    EXPECT_TRUE(asked.empty());
+    world.CreateCollider(body, {.kind = ShapeKind::Circle, .radius = 0, .userData = 42});
+    EXPECT_EQ(asked, std::vector<uint64_t>{42});
+    EXPECT_TRUE(Log::Contains("piece 42: circle radius", LogLevel::Warning));
+    world.CreateCollider(body, {.kind = ShapeKind::Circle, .radius = 0, .userData = 43, .label = "dot"});
+    EXPECT_EQ(asked.size(), 1u);  // a label wins
+    EXPECT_TRUE(Log::Contains("dot: circle radius", LogLevel::Warning));
+    world.SetColliderNamer([](uint64_t) { return std::string(); });
+    Log::Clear();
+    world.CreateCollider(body, {.kind = ShapeKind::Circle, .radius = 0});
+    EXPECT_TRUE(Log::Contains("collider: circle radius", LogLevel::Warning));
+}
+
+// Freed slots keep their storage; nothing else of the old record may show through.
+TEST_F(PhysicsWorldTest, ReusedSlotsStartClean) {
+    // A body destroyed with a move pending: the next body in its slot still moves.
+    const BodyId first = world.CreateBody({.type = BodyType::Kinematic});
+    world.MovePosition(first, {1, 0});
+    const ColliderId gone = world.CreateCollider(first, {.kind = ShapeKind::Circle, .radius = 0.5f});
+    world.DestroyBody(first);
+    const BodyId second = world.CreateBody({.type = BodyType::Kinematic});
+    ASSERT_EQ(second.index, first.index);
+    world.MovePosition(second, {2, 0});
+    Steps(1);
+    EXPECT_NEAR(world.GetPosition(second).x, 2, 1e-4f);
+
+    // The old body's colliders are not the new body's: destroying it leaves a collider that took
+    // the old collider's slot on another body.
+    const ColliderId other = Circle({5, 0}, 0.5f);
+    ASSERT_EQ(other.index, gone.index);
+    world.DestroyBody(second);
+    EXPECT_TRUE(world.IsValid(other));
+    EXPECT_EQ(world.OverlapPoint({5, 0}), other);
+
+    // A collider destroyed while disabled: the next one in its slot is enabled, with pieces.
+    world.SetColliderEnabled(other, false);
+    world.DestroyCollider(other);
+    const ColliderId next = Box({8, 0}, {1, 1});
+    ASSERT_EQ(next.index, other.index);
+    EXPECT_TRUE(world.IsColliderEnabled(next));
+    EXPECT_EQ(world.PieceCount(next), 1);
+    EXPECT_EQ(world.OverlapPoint({8, 0}), next);
+}
+
 TEST_F(PhysicsWorldTest, OrderKeyComesBeforeCreationOrder) {
     ColliderDef cd;
     cd.order = 5;

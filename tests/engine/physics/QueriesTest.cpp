@@ -63,6 +63,34 @@ TEST_F(PhysicsScene, InactiveDisabledAndIgnoreRaycastCollidersAreNeverHit) {
     EXPECT_TRUE(At({0, 0}, 1 << 0).empty());
 }
 
+// Guide points come and go while a child traces: each keeps its first-enable place in the order,
+// and one moved while away is found where it is now.
+TEST_F(PhysicsScene, CollidersEnabledAgainAreFoundWhereTheyAreInTheirFirstOrder) {
+    // Deep, as letters sit in the game's scene.
+    Object* letter = Make("Letter", {0, 0}, Make("Shape", {0, 0}, Make("Canvas", {0, 0}, Make("Root", {0, 0}))));
+    std::vector<Collider2D*> points;
+    for (const char* name : {"A", "B", "C", "D"}) points.push_back(Circle(name, {0, 0}, 1, letter));
+    ASSERT_EQ(At({0, 0}), (Names{"A", "B", "C", "D"}));
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        points[0]->SetEnabled(false);
+        points[2]->SetEnabled(false);
+        EXPECT_EQ(At({0, 0}), (Names{"B", "D"}));
+        points[2]->transform().localPosition = {5, 0, 0};
+        points[2]->SetEnabled(true);
+        points[0]->SetEnabled(true);
+        points[3]->SetEnabled(false);
+        EXPECT_EQ(At({0, 0}), (Names{"A", "B"}));
+        EXPECT_EQ(At({5, 0}), Names{"C"});
+        points[2]->transform().localPosition = {0, 0, 0};
+        points[3]->SetEnabled(true);
+        EXPECT_EQ(At({0, 0}), (Names{"A", "B", "C", "D"}));
+    }
+    letter->transform().localPosition = {0, 10, 0};
+    EXPECT_TRUE(At({0, 0}).empty());
+    EXPECT_EQ(At({0, 10}), (Names{"A", "B", "C", "D"}));
+}
+
 TEST_F(PhysicsScene, StaticCollidersFollowTheirTransformBeforeTheNextQuery) {
     Object* holder = Make("Holder", {0, 0});
     BoxCollider2D* bar = Box("Bar", {0, 0}, {4, 0.5f}, holder);

@@ -75,7 +75,6 @@ private:
     int layer_ = 0;
     Vec2 builtOffset_{0, 0};
     float builtDensity_ = 1;
-    std::string label_;   // "path (type)" for the world's warnings, made once
 };
 
 }  // namespace engine

@@ -62,7 +62,8 @@ private:
         Collider2D* collider;
         TransformWatch watch;
     };
-    std::vector<ColliderEntry> colliders_;
+    std::vector<ColliderEntry> colliders_;  // the first liveColliders_ are in use
+    size_t liveColliders_ = 0;
     std::vector<HingeJoint2D*> joints_;
     uint64_t rigidbodyVersion_ = 1;
     uint64_t nextOrder_ = 0;
@@ -70,7 +71,7 @@ private:
     std::vector<uint32_t> keyScratch_;
     std::vector<TriggerContact> contacts_;
     std::vector<Handle> receivers_;
-    ColliderDef defScratch_;  // reused by SyncEntry: its label and paths keep their storage
+    ColliderDef defScratch_;  // reused by SyncEntry: its paths keep their storage
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 // Units: world units (metres), seconds, kilograms, degrees. The physics library stays inside
 // the .cpp. Not thread-safe; never call it from inside Step.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -75,7 +76,7 @@ struct ColliderDef {
     uint64_t userData = 0;          // the caller's, returned as is
     uint64_t order = 0;             // query order key: lower first, then creation order
     bool active = true;             // false: kept (id, order) without pieces, and not checked
-    std::string label{};            // names the collider in warnings
+    std::string label{};            // names the collider in warnings; empty: the world's namer
 };
 
 struct HingeDef {
@@ -149,6 +150,9 @@ public:
     uint64_t GetUserData(BodyId body) const;
 
     // ---- colliders ----
+    // Names an unlabelled collider (by its userData) in warnings; asked only when warning, so
+    // callers need not build names for colliders that never warn.
+    void SetColliderNamer(std::function<std::string(uint64_t userData)> namer);
     // Always gives a valid id for a valid body; degenerate geometry is logged (with the label)
     // and the collider simply has no pieces until its shape is replaced.
     ColliderId CreateCollider(BodyId body, const ColliderDef& def);
