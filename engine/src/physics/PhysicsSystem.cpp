@@ -174,7 +174,8 @@ void PhysicsSystem::Remove(HingeJoint2D& j) {
 
 void PhysicsSystem::Sync() {
     for (Rigidbody2D* b : bodies_) SyncBody(*b);
-    for (size_t i = 0; i < liveColliders_; ++i) SyncEntry(colliders_[i]);
+    for (size_t i = 0; i < liveColliders_; ++i)
+        if (!UpToDate(colliders_[i])) SyncEntry(colliders_[i]);
     for (HingeJoint2D* j : joints_) SyncJoint(*j);
 }
 
@@ -225,17 +226,20 @@ Rigidbody2D* PhysicsSystem::FindBodyFor(Collider2D& c) const {
 }
 
 void PhysicsSystem::SyncCollider(Collider2D& c) {
-    if (c.system_ == this) SyncEntry(colliders_[c.slot_]);
+    if (c.system_ == this && !UpToDate(colliders_[c.slot_])) SyncEntry(colliders_[c.slot_]);
+}
+
+// The common case on every query: nothing moved, nothing changed.
+bool PhysicsSystem::UpToDate(const ColliderEntry& entry) const {
+    const Collider2D& c = *entry.collider;
+    return c.rigidbodyVersion_ == rigidbodyVersion_ && c.id_ && c.isTrigger == c.trigger_ && entry.watch.Unchanged() &&
+           c.object().layer == c.layer_ && !c.ShapeChanged();
 }
 
 void PhysicsSystem::SyncEntry(ColliderEntry& entry) {
     const auto change = entry.watch.Compare();
     Collider2D& c = *entry.collider;
     Transform& t = c.object().transform();
-    // The common case on every query: nothing moved, nothing changed.
-    if (change == TransformWatch::Change::None && c.rigidbodyVersion_ == rigidbodyVersion_ && c.id_ &&
-        !c.ShapeChanged() && c.isTrigger == c.trigger_ && c.object().layer == c.layer_)
-        return;
     const bool reattach = change == TransformWatch::Change::Hierarchy || c.rigidbodyVersion_ != rigidbodyVersion_ ||
                           !world_.IsValid(c.id_);
     bool rebuild = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -95,11 +96,11 @@ void PolygonCollider2D::BuildShape(const Affine2D& toBody, ColliderDef& def) {
 
 bool PolygonCollider2D::ShapeChanged() const {
     if (BaseChanged() || paths.size() != builtPaths_.size()) return true;
+    // Bitwise, a path at a time: this runs for every polygon on every query.
     for (size_t i = 0; i < paths.size(); ++i) {
         const Path2D &a = paths[i], &b = builtPaths_[i];
-        if (a.size() != b.size()) return true;
-        for (size_t k = 0; k < a.size(); ++k)
-            if (!SameBits(a[k], b[k])) return true;
+        if (a.size() != b.size() || (!a.empty() && std::memcmp(a.data(), b.data(), a.size() * sizeof(Vec2)) != 0))
+            return true;
     }
     if (!paths.empty()) return false;
     // Outline from the sprite: a new sprite, new pixels or new outline settings.

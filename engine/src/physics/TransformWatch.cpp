@@ -1,17 +1,6 @@
 #include "engine/physics/TransformWatch.h"
 
-#include <cstring>
-
-#include "engine/core/Object.h"
-
 namespace engine {
-namespace {
-
-// Bitwise, so a NaN written by a script counts as one change, not a change on every query.
-bool SameBits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
-bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof(float)) == 0; }
-
-}  // namespace
 
 TransformWatch::Change TransformWatch::Compare(const Transform& t) const {
     if (count_ == 0 || At(0).transform != &t) return Change::Hierarchy;
@@ -28,10 +17,7 @@ TransformWatch::Change TransformWatch::Compare() const {
         const Object* parent = e.object->parentObject();
         if (parent != (i + 1 < count_ ? At(i + 1).object : nullptr)) return Change::Hierarchy;
         if (&e.object->transform() != e.transform) return Change::Hierarchy;
-        const Transform& x = *e.transform;
-        if (!SameBits(e.position, x.localPosition) || !SameBits(e.rotation, x.localRotation) ||
-            !SameBits(e.scale, x.localScale))
-            result = Change::Placement;
+        if (!Same(e, *e.transform)) result = Change::Placement;
     }
     return result;
 }

@@ -91,6 +91,21 @@ TEST_F(PhysicsScene, CollidersEnabledAgainAreFoundWhereTheyAreInTheirFirstOrder)
     EXPECT_EQ(At({0, 10}), (Names{"A", "B", "C", "D"}));
 }
 
+// The check before each query walks up each collider's remembered parents: it must stop where
+// the chain changed, before the parents that are gone.
+TEST_F(PhysicsScene, AColliderMovedOutOfADestroyedHierarchyIsFoundWhereItIs) {
+    Object* old = Make("Old", {0, 0});
+    Object* middle = Make("Middle", {1, 0}, old);
+    CircleCollider2D* point = Circle("Point", {1, 0}, 0.5f, middle);
+    ASSERT_EQ(At({2, 0}), Names{"Point"});
+    Object* fresh = Make("Fresh", {10, 0});
+    point->transform().SetParent(&fresh->transform(), false);
+    engine.DestroyImmediate(old);
+    EXPECT_TRUE(At({2, 0}).empty());
+    EXPECT_EQ(At({11, 0}), Names{"Point"});
+    EXPECT_EQ(point->attachedRigidbody(), nullptr);
+}
+
 TEST_F(PhysicsScene, StaticCollidersFollowTheirTransformBeforeTheNextQuery) {
     Object* holder = Make("Holder", {0, 0});
     BoxCollider2D* bar = Box("Bar", {0, 0}, {4, 0.5f}, holder);

@@ -43,7 +43,8 @@ public:
 
 private:
     struct ColliderEntry;
-    void SyncEntry(ColliderEntry& entry);
+    bool UpToDate(const ColliderEntry& entry) const;
+    void SyncEntry(ColliderEntry& entry);  // once UpToDate said no
     void SyncBody(Rigidbody2D& body);
     void SyncJoint(HingeJoint2D& joint);
     void WriteBack();
