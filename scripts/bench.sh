@@ -172,6 +172,12 @@ commit="$(git rev-parse --short HEAD 2>/dev/null || echo unknown)"
   echo "Machine: $(nproc) cores, $cpu, $mem memory; $(uname -sr); commit $commit; $(date -u '+%Y-%m-%d %H:%M UTC')."
   echo
   cat "$table"
+  echo
+  echo "Where the remaining allocations come from (a backtrace in the counting allocator): none on"
+  echo "every frame. They come with events: a letter finished (the celebration's list of letters, its"
+  echo "animation events, a sound slot the first time two sounds overlap), a picture drawn for the"
+  echo "first time or a quad settling at a new size (the renderer keeps a stretched or tinted copy),"
+  echo "and a routine whose name is longer than the 15 characters a string holds in place."
 } >docs/PERFORMANCE.md
 
 echo
