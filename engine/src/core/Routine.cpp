@@ -49,13 +49,13 @@ void* Routine::promise_type::operator new(std::size_t size) {
 
 void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
     std::size_t c = FrameClass(size);
-    if (c == 0 || c > kFrameClasses) return ::operator delete(frame, size);
+    if (c == 0 || c > kFrameClasses) return ::operator delete(frame);
     try {
         std::vector<void*>*& list = gFreeFrames[c - 1];
         if (!list) list = new std::vector<void*>();
         list->push_back(frame);
     } catch (...) {
-        return ::operator delete(frame, c * kFrameStep);
+        return ::operator delete(frame);
     }
     ASAN_POISON_MEMORY_REGION(frame, c * kFrameStep);
 }
