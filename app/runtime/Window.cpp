@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
+#include <thread>
 
 #include "engine/prefs/Prefs.h"
 #include "engine/render/RenderTarget.h"
@@ -49,29 +51,42 @@ int RunWindowed(const RunOptions& options) {
                      "--screenshot shot.png\n");
         return 2;
     }
+    engine::EngineConfig config;
+    config.contentRoots = options.contentRoots.empty() ? DefaultContentRoots() : options.contentRoots;
+    config.screenWidth = options.width;  // the window's own size is set once it is open
+    config.screenHeight = options.height;
+    engine::Engine engine(config);
+    SetUpEngine(engine, options);
+    if (options.letter >= 0) game::ShapesManager::Shape::selectedShapeID = options.letter;
+
+    // The scene loads on a second thread while SDL starts its video and opens the window (the
+    // display connection alone takes 15-50 ms). Nothing else touches the engine until the
+    // loader is joined, and opening the window touches nothing of the engine's.
+    bool loaded = false;
+    std::thread loader([&] {
+        try {
+            loaded = engine.LoadSceneNow(options.scene);
+        } catch (const std::exception& e) {
+            engine::Log::Error(std::string("loading the first scene: ") + e.what());
+        }
+    });
     engine::WindowOptions wo;
     wo.width = options.width;
     wo.height = options.height;
     wo.software = options.renderer == "software" || (options.renderer == "auto" && !GpuMayExist());
     std::string error;
     auto window = engine::WindowTarget::Create(wo, error);
+    loader.join();
     if (!window || !HasDisplay()) {
         std::fprintf(stderr, "quillary: cannot open a window (%s). Try --headless.\n",
                      window ? "no display" : error.c_str());
         return 2;
     }
-
-    engine::EngineConfig config;
-    config.contentRoots = options.contentRoots.empty() ? DefaultContentRoots() : options.contentRoots;
-    config.screenWidth = window->width();
-    config.screenHeight = window->height();
-    engine::Engine engine(config);
-    SetUpEngine(engine, options);
-    if (options.letter >= 0) game::ShapesManager::Shape::selectedShapeID = options.letter;
-    if (!engine.LoadSceneNow(options.scene)) {
+    if (!loaded) {
         std::fprintf(stderr, "quillary: scene '%s' could not be loaded\n", options.scene.c_str());
         return 2;
     }
+    engine.SetScreenSize(window->width(), window->height());
 
     Uint64 freq = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
