@@ -177,7 +177,7 @@ commit="$(git rev-parse --short HEAD 2>/dev/null || echo unknown)"
   echo "every frame. They come with events: a letter finished (the celebration's list of letters, its"
   echo "animation events, a sound slot the first time two sounds overlap), a picture drawn for the"
   echo "first time or a quad settling at a new size (the renderer keeps a stretched or tinted copy),"
-  echo "and a routine whose name is longer than the 15 characters a string holds in place."
+  echo "and a delayed call whose name is longer than the 15 characters a string holds in place."
 } >docs/PERFORMANCE.md
 
 echo

@@ -31,11 +31,11 @@ bool Component::isActiveAndEnabled() const {
 RoutineId Component::StartRoutine(Routine routine) {
     return Engine::Current().StartRoutineFor(this, "", std::move(routine));
 }
-RoutineId Component::StartRoutine(const std::string& name, Routine routine) {
+RoutineId Component::StartRoutine(std::string_view name, Routine routine) {
     return Engine::Current().StartRoutineFor(this, name, std::move(routine));
 }
 void Component::StopRoutine(RoutineId id) { Engine::Current().StopRoutine(id); }
-void Component::StopRoutine(const std::string& name) { Engine::Current().StopRoutinesOf(this, &name); }
+void Component::StopRoutine(std::string_view name) { Engine::Current().StopRoutinesOf(this, &name); }
 void Component::StopAllRoutines() { Engine::Current().StopRoutinesOf(this, nullptr); }
 bool Component::IsRoutineRunning(RoutineId id) const { return Engine::Current().IsRoutineRunning(id); }
 

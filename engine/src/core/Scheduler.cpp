@@ -32,10 +32,10 @@ void LogRoutineError(const RoutineEntry& e) {
 }
 }  // namespace
 
-RoutineId Engine::StartRoutineFor(Component* owner, const std::string& name, Routine routine) {
+RoutineId Engine::StartRoutineFor(Component* owner, std::string_view name, Routine routine) {
     if (!routine.Valid()) return 0;
     if (owner && (!owner->object().activeInHierarchy() || owner->object().pendingDestroy())) {
-        Log::Error("routine '" + name + "' not started: " + OwnerLabel(owner) + " is inactive");
+        Log::Error("routine '" + std::string(name) + "' not started: " + OwnerLabel(owner) + " is inactive");
         return 0;
     }
     // Ids only grow, so the new entry goes at the end of the map.
@@ -104,7 +104,7 @@ void Engine::StopRoutine(RoutineId id) {
     }
 }
 
-void Engine::StopRoutinesOf(Component* owner, const std::string* name) {
+void Engine::StopRoutinesOf(Component* owner, const std::string_view* name) {
     if (!owner) return;
     ScratchLoan<RoutineId> ids(scratchRoutineIds_);
     for (auto& [id, e] : routines_)

@@ -1,6 +1,7 @@
 #pragma once
 // The base of every component. The engine calls the hooks in a fixed order (see Engine.h).
 #include <string>
+#include <string_view>
 
 #include "engine/core/Reflect.h"
 #include "engine/core/Ref.h"
@@ -43,9 +44,9 @@ public:
 
     // Routines run until done, stopped, or the object is deactivated or destroyed.
     RoutineId StartRoutine(Routine routine);
-    RoutineId StartRoutine(const std::string& name, Routine routine);
+    RoutineId StartRoutine(std::string_view name, Routine routine);  // a view: a long name copies nothing
     void StopRoutine(RoutineId id);
-    void StopRoutine(const std::string& name);
+    void StopRoutine(std::string_view name);
     void StopAllRoutines();
     bool IsRoutineRunning(RoutineId id) const;
 

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -245,9 +246,9 @@ public:
     void AddDumpSection(const std::string& key, std::function<std::string()> jsonText);
 
     // ---- internals used by Component, Object and the routine awaiters ----
-    RoutineId StartRoutineFor(Component* owner, const std::string& name, Routine routine);
+    RoutineId StartRoutineFor(Component* owner, std::string_view name, Routine routine);
     void StopRoutine(RoutineId id);
-    void StopRoutinesOf(Component* owner, const std::string* name = nullptr);
+    void StopRoutinesOf(Component* owner, const std::string_view* name = nullptr);
     bool IsRoutineRunning(RoutineId id) const;
     void ScheduleInvoke(Component* owner, const std::string& method, float seconds);
     void CancelInvokes(Component* owner, const std::string* method);
