@@ -127,6 +127,15 @@ TEST_F(Damaged, SceneFilesNameFileAndField) {
         {"TypeMissing", R"({"objects": [{"name": "X", "components": [{"enabled": true}]}]})", "type"},
         {"BadChildren", R"({"objects": [{"name": "X", "children": "none"}]})", "children"},
         {"MissingTemplate", R"({"objects": [{"name": "X", "template": "NoSuchTemplate"}]})", "NoSuchTemplate"},
+        // Keys of the wrong kind that were once read before being checked.
+        {"NameNotAString", R"({"objects": [{"name": [{"type": "Camera"}]}]})", "name"},
+        {"BadPersistent", R"({"objects": [{"name": "Cam", "persistent": "yes"}]})", "persistent"},
+        {"RefPathNotAString",
+         R"({"objects": [{"name": "S", "components": [{"type": "ActiveSwitch", "target": {"path": 7}}]}]})",
+         "path"},
+        {"RefTypeNotAString",
+         R"({"objects": [{"name": "S", "components": [{"type": "ActiveSwitch", "target": {"path": "S", "type": []}}]}]})",
+         "type"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -43,6 +43,17 @@ struct Engine::Loader {
 };
 
 namespace {
+// The string or flag under `key`, or `fallback` when it is missing or of another kind (that is
+// reported where the key is checked): json's own value() throws on the wrong kind.
+std::string StringOr(const json& j, const char* key, const std::string& fallback) {
+    auto it = j.find(key);
+    return it != j.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
+bool BoolOr(const json& j, const char* key, bool fallback) {
+    auto it = j.find(key);
+    return it != j.end() && it->is_boolean() ? it->get<bool>() : fallback;
+}
+
 // Reads the json keys of one object into the fields a Reflect visits.
 class FieldReader : public Reflector {
 public:
@@ -232,11 +243,8 @@ Object* Engine::Loader::Build(const json& j, Object* parent, Scene* inScene, con
               "an object entry must be a JSON object, got " + j.dump());
         return nullptr;
     }
-    std::string name = j.value("name", std::string("Object"));
-    if (auto it = j.find("name"); it != j.end() && !it->is_string()) {
-        Error(parentWhere, "'name' must be a string");
-        name = "Object";
-    }
+    std::string name = StringOr(j, "name", "Object");
+    if (auto it = j.find("name"); it != j.end() && !it->is_string()) Error(parentWhere, "'name' must be a string");
     std::string path = parentWhere.empty() ? name : parentWhere + "/" + name;
     std::string where = "object '" + path + "'";
 
@@ -284,6 +292,8 @@ Object* Engine::Loader::Build(const json& j, Object* parent, Scene* inScene, con
         if (it->is_boolean()) o->activeSelf_ = it->get<bool>();
         else Error(where, "'active' must be true or false");
     }
+    if (auto it = j.find("persistent"); it != j.end() && !it->is_boolean())
+        Error(where, "'persistent' must be true or false");
     // Attach before components, so paths and parents are known to anything that asks.
     o->parent_ = parent;
     o->scene_ = inScene;
@@ -355,7 +365,11 @@ Object* Engine::Loader::Build(const json& j, Object* parent, Scene* inScene, con
 }
 
 Object* Engine::Loader::FindTarget(const json& ref, const std::string& where) {
-    std::string path = ref.value("path", std::string());
+    if (auto it = ref.find("path"); it != ref.end() && !it->is_string()) {
+        Error(where, "a reference's 'path' must be a string, got " + it->dump());
+        return nullptr;
+    }
+    std::string path = StringOr(ref, "path", "");
     if (auto it = ref.find("template"); it != ref.end()) {
         Object* tpl = it->is_string() ? engine.GetTemplate(it->get<std::string>()) : nullptr;
         if (!tpl) {
@@ -393,6 +407,8 @@ Object* Engine::Loader::FindTarget(const json& ref, const std::string& where) {
 
 void Engine::Loader::ResolveRefs() {
     for (auto& r : refs) {
+        if (auto it = r.ref.find("type"); it != r.ref.end() && !it->is_string())
+            Error(r.where, "a reference's 'type' must be a component type name, got " + it->dump());
         Object* target = FindTarget(r.ref, r.where);
         if (!target) {
             r.ops->setHandle(r.value, Handle{});
@@ -402,7 +418,7 @@ void Engine::Loader::ResolveRefs() {
             r.ops->setHandle(r.value, target->handle());
             continue;
         }
-        std::string type = r.ref.value("type", std::string());
+        std::string type = StringOr(r.ref, "type", "");
         Component* chosen = nullptr;
         for (auto& c : target->components()) {
             if (!type.empty() && c->TypeName() != type) continue;
@@ -491,8 +507,8 @@ bool Engine::DoLoadScene(const std::string& name, const std::string* text, const
 
     // "persistent": true roots survive later loads.
     for (auto& oj : doc["objects"])
-        if (oj.is_object() && oj.value("persistent", false))
-            if (Object* o = active_->FindRoot(oj.value("name", std::string("Object")))) DontDestroyOnLoad(o);
+        if (oj.is_object() && BoolOr(oj, "persistent", false))
+            if (Object* o = active_->FindRoot(StringOr(oj, "name", "Object"))) DontDestroyOnLoad(o);
     return true;
 }
 
