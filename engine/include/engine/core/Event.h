@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Reflect.h"
+#include "engine/core/Scratch.h"
 
 namespace engine {
 
@@ -95,12 +96,9 @@ public:
     void Invoke(Args... args) {
         auto keep = state_;
         if (!keep->listeners.empty()) {
-            std::vector<std::shared_ptr<Listener>> snapshot = std::move(keep->spare);
-            snapshot.clear();
-            for (auto& entry : keep->listeners) snapshot.push_back(entry.second);
-            for (auto& fn : snapshot) RunListenerGuarded([&] { (*fn)(args...); });
-            snapshot.clear();
-            keep->spare = std::move(snapshot);
+            ScratchLoan<std::shared_ptr<Listener>> snapshot(keep->snapshots);
+            for (auto& entry : keep->listeners) snapshot->push_back(entry.second);
+            for (auto& fn : *snapshot) RunListenerGuarded([&] { (*fn)(args...); });
         }
         InvokePersistentCalls(persistent);
     }
@@ -111,7 +109,7 @@ private:
     struct State {
         uint64_t nextId = 0;
         std::vector<std::pair<uint64_t, std::shared_ptr<Listener>>> listeners;
-        std::vector<std::shared_ptr<Listener>> spare;  // Invoke's snapshot, reused
+        ScratchVectors<std::shared_ptr<Listener>> snapshots;  // Invoke's, reused
     };
     std::shared_ptr<State> state_ = std::make_shared<State>();
 };
