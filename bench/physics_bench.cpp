@@ -93,8 +93,12 @@ void BuildBoard(Engine& engine) {
         Object* o = engine.CreateObject("Piece", &group->transform());
         o->transform().localPosition = {float(i % 20), float(i / 20), 0};
         switch (i % 3) {
-            case 0: o->AddComponent<CircleCollider2D>()->radius = 0.4f; break;
-            case 1: o->AddComponent<BoxCollider2D>()->size = {0.8f, 0.6f}; break;
+            case 0:
+                o->AddComponent<CircleCollider2D>()->radius = 0.4f;
+                break;
+            case 1:
+                o->AddComponent<BoxCollider2D>()->size = {0.8f, 0.6f};
+                break;
             default:
                 o->AddComponent<PolygonCollider2D>()->paths = {
                     {{-0.4f, -0.4f}, {0.4f, -0.4f}, {0.4f, 0.4f}, {0.1f, 0.4f}, {0.1f, -0.1f}, {-0.4f, -0.1f}}};

@@ -56,10 +56,8 @@ struct Scene {
         target = OffscreenTarget::Create(kWidth, kHeight, error);
         if (!target) throw std::runtime_error(error);
 
-        auto disc =
-            Sprite::Create(Disc(64, {0.9f, 0.5f, 0.2f, 1}), {0, 0, 64, 64}, {0.5f, 0.5f}, 100);
-        auto letter =
-            Sprite::Create(Disc(128, {0.2f, 0.6f, 0.9f, 1}), {0, 0, 128, 128}, {0.5f, 0.5f}, 100);
+        auto disc = Sprite::Create(Disc(64, {0.9f, 0.5f, 0.2f, 1}), {0, 0, 64, 64}, {0.5f, 0.5f}, 100);
+        auto letter = Sprite::Create(Disc(128, {0.2f, 0.6f, 0.9f, 1}), {0, 0, 128, 128}, {0.5f, 0.5f}, 100);
 
         Object* cam = engine.CreateObject("Main Camera");
         cam->tag = "MainCamera";
@@ -94,9 +92,8 @@ struct Scene {
         Object* canvasObj = engine.CreateObject("Canvas");
         RectTransform::Ensure(*canvasObj);
         canvasObj->AddComponent<Canvas>();
-        const FillMethod methods[] = {FillMethod::Radial360, FillMethod::Radial90,
-                                      FillMethod::Radial180, FillMethod::Horizontal,
-                                      FillMethod::Vertical};
+        const FillMethod methods[] = {FillMethod::Radial360, FillMethod::Radial90, FillMethod::Radial180,
+                                      FillMethod::Horizontal, FillMethod::Vertical};
         for (int i = 0; i < ((parts & 4) ? 50 : 0); ++i) {
             Object* o = engine.CreateObject("F" + std::to_string(i), &canvasObj->transform());
             RectTransform& rt = RectTransform::Ensure(*o);

@@ -3,6 +3,7 @@
 // 1280x720 with the software renderer. Heap allocations per frame come from a counting
 // operator new in this binary. Budgets: update 0.3 ms, update + render 4 ms (budget_ms).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cmath>
@@ -10,7 +11,6 @@
 #include <filesystem>
 #include <new>
 #include <set>
-#include <unistd.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -31,18 +31,34 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     allocations.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(size ? size : 1);
 }
-void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept { return operator new(size, t); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept {
+    return operator new(size, t);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -57,8 +73,8 @@ std::vector<std::string> SceneNames() {
 }
 
 struct SceneRun {
-    explicit SceneRun(const std::string& scene) : prefs(std::filesystem::temp_directory_path() /
-                                                        ("quillary-bench-" + std::to_string(::getpid()) + ".db")) {
+    explicit SceneRun(const std::string& scene)
+        : prefs(std::filesystem::temp_directory_path() / ("quillary-bench-" + std::to_string(::getpid()) + ".db")) {
         engine::EngineConfig config;
         config.contentRoots = app::DefaultContentRoots();
         config.screenWidth = 1280;
@@ -178,17 +194,19 @@ void RobotTraces(benchmark::State& state, bool render) {
 int main(int argc, char** argv) {
     engine::Log::SetEcho(false);
     for (const std::string& scene : SceneNames()) {
-        benchmark::RegisterBenchmark(("BM_SceneFrameUpdate/" + scene).c_str(),
-                                     [scene](benchmark::State& s) { RunFrames(s, scene, false, 0.3); })
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("BM_SceneFrameUpdateRender/" + scene).c_str(),
-                                     [scene](benchmark::State& s) { RunFrames(s, scene, true, 4.0); })
-            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("BM_SceneFrameUpdate/" + scene).c_str(), [scene](benchmark::State& s) {
+            RunFrames(s, scene, false, 0.3);
+        })->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("BM_SceneFrameUpdateRender/" + scene).c_str(), [scene](benchmark::State& s) {
+            RunFrames(s, scene, true, 4.0);
+        })->Unit(benchmark::kMicrosecond);
     }
-    benchmark::RegisterBenchmark("BM_GameFrameWhileRobotTraces/update", [](benchmark::State& s) { RobotTraces(s, false); })
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("BM_GameFrameWhileRobotTraces/update+render", [](benchmark::State& s) { RobotTraces(s, true); })
-        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_GameFrameWhileRobotTraces/update", [](benchmark::State& s) {
+        RobotTraces(s, false);
+    })->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_GameFrameWhileRobotTraces/update+render", [](benchmark::State& s) {
+        RobotTraces(s, true);
+    })->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

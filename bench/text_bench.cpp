@@ -3,15 +3,14 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/core/Engine.h"
-#include "engine/render/RenderModule.h"
-#include "engine/text/ArabicText.h"
-#include "engine/text/TextModule.h"
-
 #include "engine/render/DrawList.h"
+#include "engine/render/RenderModule.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Texture.h"
 #include "engine/render/Vertex.h"
+#include "engine/text/ArabicText.h"
 #include "engine/text/TextMesh.h"
+#include "engine/text/TextModule.h"
 #include "engine/text/TextService.h"
 
 namespace {
@@ -102,11 +101,13 @@ void BM_SceneFrame(benchmark::State& state) {
     RegisterTextModule(engine);
     const std::string text = withText ? std::string(R"(, "children": [{"name": "Line", "components": [
         {"type": "RectTransform", "sizeDelta": [1920, 400]},
-        {"type": "ArabicText", "fontSize": 72, "text": ")") + kLine + R"("}]}])"
+        {"type": "ArabicText", "fontSize": 72, "text": ")") +
+                                            kLine + R"("}]}])"
                                       : "";
     const std::string json = R"({"objects": [
         {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
-        {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}])" + text + "}]}";
+        {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}])" +
+                             text + "}]}";
     if (!engine.LoadSceneFromText("Bench", json, "bench scene")) return state.SkipWithError("scene did not load");
     std::string error;
     auto target = OffscreenTarget::Create(1280, 720, error);

@@ -1,18 +1,17 @@
 // The tracing scene while the robot child traces: one frame's update (no drawing), and the
 // stroke smoothing a long line-mode stroke costs per drawn point.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
-
-#include <unistd.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/LineRenderer.h"
 #include "game/tracing/Line.h"
-#include "game/tracing/ShapesManager.h"
 #include "game/tracing/Shape.h"
+#include "game/tracing/ShapesManager.h"
 #include "game/tracing_game/ABCGameManager.h"
 #include "game/tracing_game/RobotChild.h"
 #include "runtime/Runtime.h"
@@ -23,7 +22,8 @@ const std::filesystem::path kRepo = std::filesystem::path(__FILE__).parent_path(
 
 void BM_TracingFrameWhileRobotTraces(benchmark::State& state) {
     engine::Log::SetEcho(false);
-    const auto prefs = std::filesystem::temp_directory_path() / ("quillary-tgame-bench-" + std::to_string(::getpid()) + ".db");
+    const auto prefs =
+        std::filesystem::temp_directory_path() / ("quillary-tgame-bench-" + std::to_string(::getpid()) + ".db");
     {
         engine::EngineConfig config;
         config.contentRoots = {(kRepo / "tests/content").string(), (kRepo / "content").string()};
@@ -65,7 +65,8 @@ void BM_BezierInterpolate300(benchmark::State& state) {
     engine::Engine e;
     app::RunOptions options;
     options.headless = true;
-    const auto prefs = std::filesystem::temp_directory_path() / ("quillary-tgame-bench2-" + std::to_string(::getpid()) + ".db");
+    const auto prefs =
+        std::filesystem::temp_directory_path() / ("quillary-tgame-bench2-" + std::to_string(::getpid()) + ".db");
     options.prefsFile = prefs.string();
     app::SetUpEngine(e, options);
     engine::Object* o = e.CreateObject("Stroke");

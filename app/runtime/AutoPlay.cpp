@@ -4,12 +4,12 @@
 
 #include <cstdio>
 
-#include "engine/core/Object.h"
 #include "engine/core/Input.h"
-#include "engine/ui/Popup.h"
+#include "engine/core/Object.h"
 #include "engine/render/Button.h"
 #include "engine/render/Canvas.h"
 #include "engine/render/RectTransform.h"
+#include "engine/ui/Popup.h"
 #include "engine/ui/SceneTransition.h"
 
 namespace app {
@@ -26,7 +26,9 @@ static long ResidentKilobytes() {
 
 AutoPlayer::AutoPlayer(engine::Engine& engine, int letters) : engine_(engine), letters_(letters) {}
 
-bool AutoPlayer::Tap(const std::string& path) { return Tap(engine_.Find(path), path); }
+bool AutoPlayer::Tap(const std::string& path) {
+    return Tap(engine_.Find(path), path);
+}
 
 bool AutoPlayer::Tap(engine::Object* o, const std::string& what) {
     waiting_ = "'" + what + "' in scene '" + engine_.activeSceneName() + "'";

@@ -49,7 +49,8 @@ bool ParseInputScript(const std::string& text, const std::string& label, std::ve
         }
         step.frame = f->get<int64_t>();
         int kinds = 0;
-        for (auto [key, kind] : {std::pair{"down", ScriptStep::Kind::Down}, {"move", ScriptStep::Kind::Move},
+        for (auto [key, kind] : {std::pair{"down", ScriptStep::Kind::Down},
+                                 {"move", ScriptStep::Kind::Move},
                                  {"up", ScriptStep::Kind::Up}}) {
             auto it = s.find(key);
             if (it == s.end()) continue;

@@ -14,10 +14,10 @@ struct ScriptStep {
     Kind kind = Kind::Move;
     engine::Vec2 position{0, 0};  // reference-resolution pixels (origin bottom-left) or world units
     bool world = false;
-    std::string member;      // "ObjectPath:Type.member" for calls and sets
-    engine::MethodArg arg;   // call argument
-    std::string valueJson;   // set value, as JSON text
-    std::string scene;       // load
+    std::string member;     // "ObjectPath:Type.member" for calls and sets
+    engine::MethodArg arg;  // call argument
+    std::string valueJson;  // set value, as JSON text
+    std::string scene;      // load
 };
 
 // Parses a script file's text; false with `error` naming the step and field at fault.

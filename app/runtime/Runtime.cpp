@@ -11,8 +11,8 @@
 
 #include "engine/anim/AnimModule.h"
 #include "engine/audio/AudioModule.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/physics/PhysicsModule.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/prefs/PrefsModule.h"
 #include "engine/render/RenderModule.h"
 #include "engine/text/TextModule.h"
@@ -71,8 +71,9 @@ int ParseCommandLine(int argc, char** argv, RunOptions& o) {
     std::vector<std::string> calls, sets;
     cli.add_flag("--headless", o.headless, "Run without a window, on a virtual clock");
     cli.add_option("--scene", o.scene, "Scene to start with (default Main)");
-    auto* frames = cli.add_option("--frames", o.frames, "Frames to run (headless default 1; a window closes after them)")
-                       ->check(CLI::Range(0, 100000000));
+    auto* frames =
+        cli.add_option("--frames", o.frames, "Frames to run (headless default 1; a window closes after them)")
+            ->check(CLI::Range(0, 100000000));
     cli.add_option("--dt", o.dt, "Seconds per headless frame (default 1/60)")->check(CLI::Range(0.0001, 1.0));
     cli.add_option("--input", o.inputFile, "JSON input script of timed steps");
     cli.add_option("--dump", o.dumpFile, "Write the live scene as JSON at the end");
@@ -93,7 +94,8 @@ int ParseCommandLine(int argc, char** argv, RunOptions& o) {
     cli.add_flag("--autoplay", o.autoplay,
                  "A robot child plays from the first scene: grid, letter, words, tracing, next letter; the run "
                  "ends when the last letter's celebration popup is open");
-    cli.add_option("--letters", o.letters, "Letters the --autoplay robot plays (default 1)")->check(CLI::Range(1, 1000));
+    cli.add_option("--letters", o.letters, "Letters the --autoplay robot plays (default 1)")
+        ->check(CLI::Range(1, 1000));
     cli.add_option("--letter", o.letter, "Index of the current letter, set before the scene loads")
         ->check(CLI::Range(0, 100000));
     cli.add_flag("--report-startup", o.reportStartup, "Print ms from process start to the first rendered frame");
@@ -202,7 +204,9 @@ static void ApplyStep(engine::Engine& engine, const ScriptStep& s, int width, in
             if (!ok) engine::Log::Error("input script: " + s.member + ": " + error);
             break;
         }
-        case K::Load: engine.LoadScene(s.scene); break;
+        case K::Load:
+            engine.LoadScene(s.scene);
+            break;
     }
 }
 
@@ -276,13 +280,14 @@ int RunHeadless(const RunOptions& options, const std::function<void(engine::Engi
     std::unique_ptr<AutoPlayer> player;
     if (options.autoplay && !robot) player = std::make_unique<AutoPlayer>(engine, options.letters);
     // A robot run without --frames gets a minute of play per letter.
-    const int frames = robot && !options.framesGiven ? 3600
+    const int frames = robot && !options.framesGiven    ? 3600
                        : player && !options.framesGiven ? 3600 * options.letters
                                                         : options.frames;
     size_t next = 0;
     bool celebrated = false;
     for (int f = 0; f < frames && !celebrated; ++f) {
-        while (next < steps.size() && steps[next].frame <= f) ApplyStep(engine, steps[next++], options.width, options.height);
+        while (next < steps.size() && steps[next].frame <= f)
+            ApplyStep(engine, steps[next++], options.width, options.height);
         if (robot) robot->Step(static_cast<float>(options.dt));
         if (player) player->Step(static_cast<float>(options.dt));
         engine.Frame(options.dt);
@@ -307,7 +312,8 @@ int RunHeadless(const RunOptions& options, const std::function<void(engine::Engi
                            " frames, waiting for " + player->waitingFor());
     if (robot && !celebrated)
         engine::Log::Error("--autotrace: the letter was not finished after " + std::to_string(frames) + " frames");
-    while (!celebrated && next < steps.size() && steps[next].frame <= options.frames) ApplyStep(engine, steps[next++], options.width, options.height);
+    while (!celebrated && next < steps.size() && steps[next].frame <= options.frames)
+        ApplyStep(engine, steps[next++], options.width, options.height);
 
     int code = 0;
     if (!options.screenshotFile.empty()) {

@@ -19,18 +19,18 @@ struct RunOptions {
     int width = 1280, height = 720;
     std::string inputFile;
     std::string dumpFile;
-    std::string prefsFile;  // empty: the per-user default
+    std::string prefsFile;           // empty: the per-user default
     std::vector<std::string> prefs;  // KEY=VALUE
     std::string logFile;
     std::string screenshotFile;
-    std::vector<ScriptStep> steps;   // from --call and --set
+    std::vector<ScriptStep> steps;  // from --call and --set
     bool failOnError = false;
     bool mobile = false;
-    bool reportStartup = false;  // print milliseconds from process start to the first rendered frame
+    bool reportStartup = false;             // print milliseconds from process start to the first rendered frame
     std::vector<std::string> contentRoots;  // empty: DefaultContentRoots()
-    std::string autotrace;  // robot child mode ("good", "lift", "leave", "wrong-order"); empty: off
-    int letter = -1;        // current letter index set before the scene loads; -1: unchanged
-    bool autoplay = false;  // a robot child plays the app from the first scene for `letters` letters
+    std::string autotrace;                  // robot child mode ("good", "lift", "leave", "wrong-order"); empty: off
+    int letter = -1;                        // current letter index set before the scene loads; -1: unchanged
+    bool autoplay = false;                  // a robot child plays the app from the first scene for `letters` letters
     int letters = 1;
     std::string renderer = "auto";  // window renderer: auto, software or accelerated
 };
@@ -47,8 +47,7 @@ int ParseCommandLine(int argc, char** argv, RunOptions& options);
 
 // Runs the scene with a virtual clock and scripted input; the exit code.
 // `extraSetUp` lets tests register their own components before the scene loads.
-int RunHeadless(const RunOptions& options,
-                const std::function<void(engine::Engine&)>& extraSetUp = {});
+int RunHeadless(const RunOptions& options, const std::function<void(engine::Engine&)>& extraSetUp = {});
 // Milliseconds since the process started (as early as the program itself can tell).
 double MillisecondsSinceStart();
 // Prints "startup: first frame rendered after N ms" to stdout (--report-startup).

@@ -10,12 +10,12 @@
 #include <thread>
 
 #include "engine/prefs/Prefs.h"
-#include "engine/render/RenderTarget.h"
-#include "runtime/Runtime.h"
 #include "engine/render/RenderModule.h"
+#include "engine/render/RenderTarget.h"
 #include "game/tracing/ShapesManager.h"
 #include "game/tracing_game/RobotChild.h"
 #include "runtime/AutoPlay.h"
+#include "runtime/Runtime.h"
 
 namespace app {
 
@@ -102,7 +102,9 @@ int RunWindowed(const RunOptions& options) {
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
             switch (ev.type) {
-                case SDL_QUIT: running = false; break;
+                case SDL_QUIT:
+                    running = false;
+                    break;
                 case SDL_WINDOWEVENT:
                     if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                         engine.SetScreenSize(window->width(), window->height());
@@ -115,16 +117,17 @@ int RunWindowed(const RunOptions& options) {
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP:
                     if (ev.button.button == SDL_BUTTON_LEFT && ev.button.which != SDL_TOUCH_MOUSEID)
-                        engine.input().QueuePointer(window->WindowToScreen(static_cast<float>(ev.button.x),
-                                                                           static_cast<float>(ev.button.y)),
-                                                    ev.type == SDL_MOUSEBUTTONDOWN);
+                        engine.input().QueuePointer(
+                            window->WindowToScreen(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)),
+                            ev.type == SDL_MOUSEBUTTONDOWN);
                     break;
                 case SDL_MOUSEMOTION:
                     if (ev.motion.which != SDL_TOUCH_MOUSEID)
-                        engine.input().QueueMove(window->WindowToScreen(static_cast<float>(ev.motion.x),
-                                                                        static_cast<float>(ev.motion.y)));
+                        engine.input().QueueMove(
+                            window->WindowToScreen(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)));
                     break;
-                default: break;
+                default:
+                    break;
             }
         }
         engine.SetScreenSize(window->width(), window->height());

@@ -25,7 +25,8 @@ void AudioSources::OnCreate() {
     audioSources.clear();
     for (auto* s : object().GetComponents<engine::AudioSource>()) audioSources.emplace_back(s);
     if (audioSources.size() < 2)
-        engine::Log::Error("AudioSources on '" + object().Path() + "' needs two AudioSource components (music, effects); it has " +
+        engine::Log::Error("AudioSources on '" + object().Path() +
+                           "' needs two AudioSource components (music, effects); it has " +
                            std::to_string(audioSources.size()));
     if (auto* music = Source(kMusic); music && DataManager::GetMusicMuteValue()) music->mute = true;
     if (auto* effects = Source(kEffects); effects && DataManager::GetSFXMuteValue()) effects->mute = true;
@@ -47,14 +48,30 @@ void AudioSources::PlaySFXClip(const Clip& clip, bool stopCurrentClip) {
     effects->PlayOneShot(clip);
 }
 
-void AudioSources::PlayButtonClickSFX() { PlaySFXClip(buttonClickSFX, false); }
-void AudioSources::PlayBubbleSFX() { PlaySFXClip(bubbleSFX, false); }
-void AudioSources::PlayCompletedSFX() { PlaySFXClip(completedSFX, false); }
-void AudioSources::PlayCorrectSFX() { PlaySFXClip(correctSFX, false); }
-void AudioSources::PlayWrongSFX() { PlaySFXClip(wrongSFX, true); }
-void AudioSources::PlayLockedSFX() { PlaySFXClip(lockedSFX, false); }
-void AudioSources::PlayStarSFX() { PlaySFXClip(starSFX, false); }
-void AudioSources::PlayDropStarSFX() { PlaySFXClip(dropStarSFX, false); }
+void AudioSources::PlayButtonClickSFX() {
+    PlaySFXClip(buttonClickSFX, false);
+}
+void AudioSources::PlayBubbleSFX() {
+    PlaySFXClip(bubbleSFX, false);
+}
+void AudioSources::PlayCompletedSFX() {
+    PlaySFXClip(completedSFX, false);
+}
+void AudioSources::PlayCorrectSFX() {
+    PlaySFXClip(correctSFX, false);
+}
+void AudioSources::PlayWrongSFX() {
+    PlaySFXClip(wrongSFX, true);
+}
+void AudioSources::PlayLockedSFX() {
+    PlaySFXClip(lockedSFX, false);
+}
+void AudioSources::PlayStarSFX() {
+    PlaySFXClip(starSFX, false);
+}
+void AudioSources::PlayDropStarSFX() {
+    PlaySFXClip(dropStarSFX, false);
+}
 
 void AudioSources::Reflect(engine::Reflector& r) {
     r.Field("audioSources", audioSources);
@@ -77,6 +94,8 @@ void AudioSources::Reflect(engine::Reflector& r) {
     r.Method("PlayDropStarSFX", &AudioSources::PlayDropStarSFX);
 }
 
-void AudioSources::ReflectStatics(engine::Reflector& r) { r.Static("instance", instance); }
+void AudioSources::ReflectStatics(engine::Reflector& r) {
+    r.Static("instance", instance);
+}
 
 }  // namespace game

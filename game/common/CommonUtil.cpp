@@ -8,26 +8,38 @@ namespace game {
 
 int CommonUtil::ShapeStarsNumberEnumToIntNumber(StarsNumber stars) {
     switch (stars) {
-        case StarsNumber::ZERO: return 0;
-        case StarsNumber::ONE: return 1;
-        case StarsNumber::TWO: return 2;
-        case StarsNumber::THREE: return 3;
+        case StarsNumber::ZERO:
+            return 0;
+        case StarsNumber::ONE:
+            return 1;
+        case StarsNumber::TWO:
+            return 2;
+        case StarsNumber::THREE:
+            return 3;
     }
     return -1;
 }
 
 CommonUtil::StarsNumber CommonUtil::IntNumberToShapeStarsNumberEnum(int number) {
     switch (number) {
-        case 1: return StarsNumber::ONE;
-        case 2: return StarsNumber::TWO;
-        case 3: return StarsNumber::THREE;
-        default: return StarsNumber::ZERO;
+        case 1:
+            return StarsNumber::ONE;
+        case 2:
+            return StarsNumber::TWO;
+        case 3:
+            return StarsNumber::THREE;
+        default:
+            return StarsNumber::ZERO;
     }
 }
 
-int CommonUtil::TrueFalseBoolToZeroOne(bool value) { return value ? 1 : 0; }
+int CommonUtil::TrueFalseBoolToZeroOne(bool value) {
+    return value ? 1 : 0;
+}
 
-bool CommonUtil::ZeroOneToTrueFalseBool(int value) { return value == 1; }
+bool CommonUtil::ZeroOneToTrueFalseBool(int value) {
+    return value == 1;
+}
 
 engine::Gradient CommonUtil::ColorToGradient(const engine::Color& color) {
     engine::Gradient g;
@@ -68,6 +80,8 @@ std::vector<std::string> CommonUtil::SplitUtf16Units(const std::string& utf8) {
     return units;
 }
 
-int CommonUtil::Utf16Length(const std::string& utf8) { return engine::Utf16Length(utf8); }
+int CommonUtil::Utf16Length(const std::string& utf8) {
+    return engine::Utf16Length(utf8);
+}
 
 }  // namespace game

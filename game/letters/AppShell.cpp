@@ -15,7 +15,9 @@ namespace game {
 namespace {
 constexpr const char* kMusicOn = "music_on";
 
-engine::Prefs* Store() { return engine::Engine::Current().GetService<engine::Prefs>(); }
+engine::Prefs* Store() {
+    return engine::Engine::Current().GetService<engine::Prefs>();
+}
 
 int ReadMusicOn() {
     engine::Prefs* p = Store();
@@ -61,11 +63,17 @@ void ToggleMusic::Reflect(engine::Reflector& r) {
     r.Method("Toggle", &ToggleMusic::Toggle);
 }
 
-void Darkroom::Toggle() { object().SetActive(!object().activeSelf()); }
+void Darkroom::Toggle() {
+    object().SetActive(!object().activeSelf());
+}
 
-void Darkroom::Reflect(engine::Reflector& r) { r.Method("Toggle", &Darkroom::Toggle); }
+void Darkroom::Reflect(engine::Reflector& r) {
+    r.Method("Toggle", &Darkroom::Toggle);
+}
 
-void WireController::OnStart() { spriteShapeController = object().GetComponent<engine::SpriteShapeController>(); }
+void WireController::OnStart() {
+    spriteShapeController = object().GetComponent<engine::SpriteShapeController>();
+}
 
 void WireController::OnUpdate() {
     if (!engine::Input::GetMouseButton(0)) return;
@@ -76,7 +84,9 @@ void WireController::OnUpdate() {
     wire->spline.SetPosition(0, world - wire->transform().position());
 }
 
-void WireController::Reflect(engine::Reflector& r) { r.Field("spriteShapeController", spriteShapeController); }
+void WireController::Reflect(engine::Reflector& r) {
+    r.Field("spriteShapeController", spriteShapeController);
+}
 
 void UIEvents::OnCreate() {
     if (!instance) instance = this;
@@ -99,7 +109,9 @@ void UIEvents::ResetShapeClickEvent() {
     if (auto* g = ABCGameManager::instance.Get()) g->ResetShape();
 }
 
-void UIEvents::ResetGame() { DataManager::ResetGame(); }
+void UIEvents::ResetGame() {
+    DataManager::ResetGame();
+}
 
 void UIEvents::Reflect(engine::Reflector& r) {
     r.Method("NextClickEvent", &UIEvents::NextClickEvent);

@@ -21,7 +21,7 @@ public:
     engine::Ref<engine::Image> wordImage;
     engine::Ref<engine::Image> wordImageShadow;
     engine::Ref<engine::ArabicText> wordText;
-    engine::Ref<engine::ArabicText> letterText;  // its colour also colours the word's leading characters
+    engine::Ref<engine::ArabicText> letterText;        // its colour also colours the word's leading characters
     engine::Color defaultBackdroundColor{1, 1, 1, 1};  // theme when the picture is unreadable
     engine::Ref<engine::Image> cardBackground;
     engine::Ref<engine::Animator> wordContainerAnimator;

@@ -14,13 +14,13 @@ class WordExample;
 
 class LetterWordsController : public engine::Component {
 public:
-    engine::Ref<Shape> shape;                       // the current letter's, read at intro start
-    engine::Ref<engine::Transform> grid;            // word cards' container, hidden until "Shrink"
+    engine::Ref<Shape> shape;                          // the current letter's, read at intro start
+    engine::Ref<engine::Transform> grid;               // word cards' container, hidden until "Shrink"
     engine::Ref<engine::Object> letterWordViewPrefab;  // card template with a LetterWordView and a Button
-    engine::Ref<engine::Transform> letterShape;     // the big letter; its Animator is driven
-    engine::Ref<engine::Object> nextButton;         // shown once the whole intro is done
-    std::vector<engine::Ref<engine::Object>> views;  // the cards, in word order
-    engine::Ref<engine::AudioSource> audioSrc;      // on this object; every card plays through it
+    engine::Ref<engine::Transform> letterShape;        // the big letter; its Animator is driven
+    engine::Ref<engine::Object> nextButton;            // shown once the whole intro is done
+    std::vector<engine::Ref<engine::Object>> views;    // the cards, in word order
+    engine::Ref<engine::AudioSource> audioSrc;         // on this object; every card plays through it
 
     // Prepares the screen and starts the presentation without waiting for it.
     void StartIntro();

@@ -69,7 +69,9 @@ void SelectLetter::SetLetterName() {
     ShapesManager::Shape::selectedShapeID = found;
 }
 
-void SelectLetter::Reflect(engine::Reflector& r) { r.Method("SetLetterName", &SelectLetter::SetLetterName); }
+void SelectLetter::Reflect(engine::Reflector& r) {
+    r.Method("SetLetterName", &SelectLetter::SetLetterName);
+}
 
 void Icon::SetImage(const engine::Asset<engine::Sprite>& sprite) {
     if (auto* i = icon.Get()) i->overrideSprite = sprite;

@@ -39,10 +39,13 @@ void Theme::ChangeColorInWord(engine::ArabicText& text, const std::vector<int>& 
 
 void ThemeChanger::SetTheme(const engine::Asset<engine::Sprite>& picture) {
     engine::Sprite* s = picture.Get();
-    themeColor_ = s && s->texture && s->texture->isReadable() ? Theme::AverageColorFromTexture(*s->texture) : defaultTheme;
+    themeColor_ =
+        s && s->texture && s->texture->isReadable() ? Theme::AverageColorFromTexture(*s->texture) : defaultTheme;
 }
 
-engine::Color ThemeChanger::ChangeHue(const engine::Color& color) const { return Theme::ChangeHue(color, themeColor_); }
+engine::Color ThemeChanger::ChangeHue(const engine::Color& color) const {
+    return Theme::ChangeHue(color, themeColor_);
+}
 
 void ThemeChanger::ApplyTheme(const engine::Asset<engine::Sprite>& picture) {
     SetTheme(picture);

@@ -36,11 +36,11 @@ public:
 // of the two components' starts does not matter.
 class ThemeChanger : public engine::Component {
 public:
-    engine::Color defaultTheme{1, 1, 1, 1};            // used when the picture is unreadable
-    engine::Ref<engine::SpriteRenderer> pattern;        // re-hued by ApplyTheme
-    engine::Ref<engine::SpriteRenderer> background;     // re-hued by ApplyTheme
-    engine::Ref<engine::Image> floor;                   // re-hued by ApplyTheme
-    engine::Asset<engine::Sprite> sprite;               // kept for content; unused by code
+    engine::Color defaultTheme{1, 1, 1, 1};          // used when the picture is unreadable
+    engine::Ref<engine::SpriteRenderer> pattern;     // re-hued by ApplyTheme
+    engine::Ref<engine::SpriteRenderer> background;  // re-hued by ApplyTheme
+    engine::Ref<engine::Image> floor;                // re-hued by ApplyTheme
+    engine::Asset<engine::Sprite> sprite;            // kept for content; unused by code
 
     const engine::Color& ThemeColor() const { return themeColor_; }
     void SetThemeColor(const engine::Color& c) { themeColor_ = c; }

@@ -17,7 +17,7 @@ public:
     engine::Asset<engine::Sprite> image;
     std::string text;  // UTF-8
     engine::Asset<engine::AudioClip> speech;
-    engine::Asset<engine::AudioClip> vowel;  // played before speech
+    engine::Asset<engine::AudioClip> vowel;   // played before speech
     std::vector<engine::Ref<Shape>> letters;  // in word order
 
     void Reflect(engine::Reflector& r) override;

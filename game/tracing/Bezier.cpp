@@ -1,7 +1,6 @@
 #include "game/tracing/Bezier.h"
 
 #include <cmath>
-
 #include <glm/geometric.hpp>
 
 namespace game {
@@ -14,7 +13,9 @@ Vec3 Normalized(const Vec3& v) {
     float len = glm::length(v);
     return len > 1e-5f ? v / len : Vec3(0, 0, 0);
 }
-float SqrLength(const Vec3& v) { return glm::dot(v, v); }
+float SqrLength(const Vec3& v) {
+    return glm::dot(v, v);
+}
 }  // namespace
 
 void Bezier::Interpolate(const std::vector<Vec3>& p, float scale) {

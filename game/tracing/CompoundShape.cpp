@@ -28,7 +28,9 @@ int CompoundShape::GetCurrentShapeIndex() const {
     return -1;
 }
 
-bool CompoundShape::IsCompleted() const { return GetCurrentShapeIndex() == -1; }
+bool CompoundShape::IsCompleted() const {
+    return GetCurrentShapeIndex() == -1;
+}
 
 int CompoundShape::GetShapeIndexByInstanceID(engine::Handle ID) const {
     for (size_t i = 0; i < shapes.size(); ++i)
@@ -40,7 +42,9 @@ void CompoundShape::ApplyScale() {
     transform().localScale = engine::Vec3(1, 1, 1) * scaleFactor * CommonUtil::ShapeGameAspectRatio();
 }
 
-void CompoundShape::ApplyOffset() { transform().localPosition = {sentenceOffset.x, sentenceOffset.y, 0}; }
+void CompoundShape::ApplyOffset() {
+    transform().localPosition = {sentenceOffset.x, sentenceOffset.y, 0};
+}
 
 void CompoundShape::Generate() {
     if (text.empty()) return;

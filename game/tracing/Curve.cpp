@@ -54,7 +54,9 @@ void Curve::SetPointActiveValue(bool value, int pointIndex) {
     if (auto* p = points[static_cast<size_t>(pointIndex)].Get()) p->object().SetActive(value);
 }
 
-void Curve::OnCreate() { DisablePoints(); }
+void Curve::OnCreate() {
+    DisablePoints();
+}
 
 void Curve::OnStart() {
     // Only the first guide point shows; the path's markers sit on the first and last points.

@@ -45,19 +45,31 @@ std::string Trim(const std::string& s) {
 
 }  // namespace
 
-std::string DataManager::GetStarsStrKey(int ID, const ShapesManager& m) { return ShapeKeyStart(m, ID) + "-Stars"; }
+std::string DataManager::GetStarsStrKey(int ID, const ShapesManager& m) {
+    return ShapeKeyStart(m, ID) + "-Stars";
+}
 
-std::string DataManager::GetLockedStrKey(int ID, const ShapesManager& m) { return ShapeKeyStart(m, ID) + "-isLocked"; }
+std::string DataManager::GetLockedStrKey(int ID, const ShapesManager& m) {
+    return ShapeKeyStart(m, ID) + "-isLocked";
+}
 
 std::string DataManager::GetPathStrKey(int shapeID, int compundID, int from, int to, const ShapesManager& m) {
     return ShapeKeyStart(m, shapeID) + "-Compound-" + std::to_string(compundID) + "-Path-" + std::to_string(from) +
            "-" + std::to_string(to);
 }
 
-std::string DataManager::GetMusicMuteStrKey() { return prefix + "-MusicMute"; }
-std::string DataManager::GetSFXMuteStrKey() { return prefix + "-SFXMute"; }
-std::string DataManager::GetHelpCountStrKey() { return prefix + "-HelpCount"; }
-std::string DataManager::GetTracingModeStrKey() { return prefix + "-TracingMode"; }
+std::string DataManager::GetMusicMuteStrKey() {
+    return prefix + "-MusicMute";
+}
+std::string DataManager::GetSFXMuteStrKey() {
+    return prefix + "-SFXMute";
+}
+std::string DataManager::GetHelpCountStrKey() {
+    return prefix + "-HelpCount";
+}
+std::string DataManager::GetTracingModeStrKey() {
+    return prefix + "-TracingMode";
+}
 
 void DataManager::SaveShapeStars(int ID, StarsNumber stars, const ShapesManager& m) {
     SaveInt(GetStarsStrKey(ID, m), CommonUtil::ShapeStarsNumberEnumToIntNumber(stars));
@@ -138,14 +150,30 @@ engine::Color DataManager::GetShapePathColor(int shapeID, int compundID, int fro
     return c;
 }
 
-void DataManager::SaveMusicMuteValue(int value) { SaveInt(GetMusicMuteStrKey(), value); }
-bool DataManager::GetMusicMuteValue() { return CommonUtil::ZeroOneToTrueFalseBool(ReadInt(GetMusicMuteStrKey(), 0)); }
-void DataManager::SaveSFXMuteValue(int value) { SaveInt(GetSFXMuteStrKey(), value); }
-bool DataManager::GetSFXMuteValue() { return CommonUtil::ZeroOneToTrueFalseBool(ReadInt(GetSFXMuteStrKey(), 0)); }
-void DataManager::SaveHelpCountValue(int value) { SaveInt(GetHelpCountStrKey(), value); }
-int DataManager::GetHelpCountValue() { return ReadInt(GetHelpCountStrKey(), -1); }
-void DataManager::SaveTracingModeValue(int value) { SaveInt(GetTracingModeStrKey(), value); }
-int DataManager::GetTracingModeValue() { return ReadInt(GetTracingModeStrKey(), 0); }
+void DataManager::SaveMusicMuteValue(int value) {
+    SaveInt(GetMusicMuteStrKey(), value);
+}
+bool DataManager::GetMusicMuteValue() {
+    return CommonUtil::ZeroOneToTrueFalseBool(ReadInt(GetMusicMuteStrKey(), 0));
+}
+void DataManager::SaveSFXMuteValue(int value) {
+    SaveInt(GetSFXMuteStrKey(), value);
+}
+bool DataManager::GetSFXMuteValue() {
+    return CommonUtil::ZeroOneToTrueFalseBool(ReadInt(GetSFXMuteStrKey(), 0));
+}
+void DataManager::SaveHelpCountValue(int value) {
+    SaveInt(GetHelpCountStrKey(), value);
+}
+int DataManager::GetHelpCountValue() {
+    return ReadInt(GetHelpCountStrKey(), -1);
+}
+void DataManager::SaveTracingModeValue(int value) {
+    SaveInt(GetTracingModeStrKey(), value);
+}
+int DataManager::GetTracingModeValue() {
+    return ReadInt(GetTracingModeStrKey(), 0);
+}
 
 void DataManager::ResetGame() {
     engine::Prefs* store = Store();

@@ -20,8 +20,7 @@ public:
     // prefix + shapePrefix + "-Shape-" + ID + "-isLocked"
     static std::string GetLockedStrKey(int ID, const ShapesManager& shapesManager);
     // prefix + shapePrefix + "-Shape-" + shapeID + "-Compound-" + compundID + "-Path-" + from + "-" + to
-    static std::string GetPathStrKey(int shapeID, int compundID, int from, int to,
-                                     const ShapesManager& shapesManager);
+    static std::string GetPathStrKey(int shapeID, int compundID, int from, int to, const ShapesManager& shapesManager);
     static std::string GetMusicMuteStrKey();    // Quillary--MusicMute
     static std::string GetSFXMuteStrKey();      // Quillary--SFXMute
     static std::string GetHelpCountStrKey();    // Quillary--HelpCount

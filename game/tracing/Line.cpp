@@ -66,7 +66,9 @@ void Line::SetMaterial(const std::string& newMaterial) {
     if (auto* r = lineRenderer.Get()) r->materialName = material;
 }
 
-void Line::OnCreate() { Init(); }
+void Line::OnCreate() {
+    Init();
+}
 
 void Line::Reflect(engine::Reflector& r) {
     r.Field("lineRenderer", lineRenderer);

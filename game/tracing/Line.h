@@ -13,11 +13,11 @@ namespace game {
 class Line : public engine::Component {
 public:
     engine::Ref<engine::LineRenderer> lineRenderer;  // found at creation
-    std::string material;             // the renderer's material; "Sprites/Default" when none is set
-    engine::Gradient color;           // last gradient given to SetColor
-    float width = 1.0f;               // the renderer's width multiplier
-    float offsetBetweenPoints = 6.0f;  // minimum spacing of kept points, local units
-    float pointZPosition = 0;          // every kept point gets this z
+    std::string material;                            // the renderer's material; "Sprites/Default" when none is set
+    engine::Gradient color;                          // last gradient given to SetColor
+    float width = 1.0f;                              // the renderer's width multiplier
+    float offsetBetweenPoints = 6.0f;                // minimum spacing of kept points, local units
+    float pointZPosition = 0;                        // every kept point gets this z
     int sortingOrder = 1;
     std::vector<engine::Vec3> points;               // kept raw points, local space
     std::vector<engine::Vec3> bezierDrawingPoints;  // smoothed points last drawn

@@ -18,8 +18,12 @@ void MainManager::OnStart() {
     if (ShapesManager* m = defaultShapesManager.Get()) ShapesManager::shapesManagerReference = m->object().name;
 }
 
-void MainManager::Reflect(engine::Reflector& r) { r.Field("defaultShapesManager", defaultShapesManager); }
+void MainManager::Reflect(engine::Reflector& r) {
+    r.Field("defaultShapesManager", defaultShapesManager);
+}
 
-void MainManager::ReflectStatics(engine::Reflector& r) { r.Static("Instance", Instance); }
+void MainManager::ReflectStatics(engine::Reflector& r) {
+    r.Static("Instance", Instance);
+}
 
 }  // namespace game

@@ -8,7 +8,7 @@ namespace game {
 class MainManager : public engine::Component {
 public:
     static inline engine::Ref<MainManager> Instance;  // the live manager, first one wins
-    engine::Ref<ShapesManager> defaultShapesManager;    // set in the scene
+    engine::Ref<ShapesManager> defaultShapesManager;  // set in the scene
 
     void OnCreate() override;
     void OnStart() override;

@@ -1,7 +1,6 @@
 #include "game/tracing/PathObjectMove.h"
 
 #include <cmath>
-
 #include <glm/geometric.hpp>
 
 #include "engine/core/Time.h"
@@ -113,7 +112,9 @@ void PathObjectMove::Reset() {
     reachedTarget = false;
 }
 
-void PathObjectMove::OnStart() { Init(); }
+void PathObjectMove::OnStart() {
+    Init();
+}
 
 void PathObjectMove::OnUpdate() {
     if (!isRunning || reachedTarget || !curve) return;

@@ -16,15 +16,15 @@ public:
     engine::Ref<engine::Image> image;            // the hand's picture; shown while moving
     engine::Ref<TransformScale> transformScale;  // the pulse for one-point strokes
     bool moveOnStart = false;
-    bool allowLook = false;               // turn toward the target while moving
-    engine::Vec2 target{0, 0};            // world x, y of the bezier point approached
-    float speed = 3.0f;                   // world units per second
-    float lookSpeed = 5.0f;               // turning rate factor
+    bool allowLook = false;     // turn toward the target while moving
+    engine::Vec2 target{0, 0};  // world x, y of the bezier point approached
+    float speed = 3.0f;         // world units per second
+    float lookSpeed = 5.0f;     // turning rate factor
     bool reachedTarget = false;
-    float minReachOffset = 0.1f;          // reach radius; made non-negative at start
-    engine::Vec2 followOffset{0, 0};      // its length is added to the reach radius
-    engine::Event<> onReachNewPointEvent;  // raised each time a target is reached
-    int current = 0;                      // index of the bezier point approached
+    float minReachOffset = 0.1f;                // reach radius; made non-negative at start
+    engine::Vec2 followOffset{0, 0};            // its length is added to the reach radius
+    engine::Event<> onReachNewPointEvent;       // raised each time a target is reached
+    int current = 0;                            // index of the bezier point approached
     engine::Ref<engine::Transform> pathObject;  // this object's transform when none is set
     bool loop = true;
     bool reverse = false;

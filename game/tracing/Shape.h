@@ -22,11 +22,11 @@ public:
     engine::Asset<engine::AudioClip> speech;
     std::vector<engine::Asset<engine::AudioClip>> vowels;
     std::vector<engine::Ref<TracingPath>> tracingPaths;  // strokes in tracing order
-    bool completed = false;            // set and cleared by the tracing game
-    bool enablePriorityOrder = true;   // strokes must be traced in list order
-    engine::Ref<engine::Animator> animator;  // the letter object's, when the scene sets none
-    engine::Ref<engine::Transform> content;  // direct child "Content", when the scene sets none
-    int ID = 0;                              // catalogue index, written into the template
+    bool completed = false;                              // set and cleared by the tracing game
+    bool enablePriorityOrder = true;                     // strokes must be traced in list order
+    engine::Ref<engine::Animator> animator;              // the letter object's, when the scene sets none
+    engine::Ref<engine::Transform> content;              // direct child "Content", when the scene sets none
+    int ID = 0;                                          // catalogue index, written into the template
 
     // Index of the first path not completed; -1 when all are (or there are none).
     int GetCurrentPathIndex() const;

@@ -95,7 +95,9 @@ void ShapesManager::OnCreate() {
     lastSelectedGroup = 0;
 }
 
-void ShapesManager::OnStart() { SetUpTracingMode(); }
+void ShapesManager::OnStart() {
+    SetUpTracingMode();
+}
 
 void ShapesManager::Reflect(engine::Reflector& r) {
     r.Field("shapes", shapes);

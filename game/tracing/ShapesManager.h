@@ -21,14 +21,14 @@ public:
     struct Shape {
         enum class StarsNumber : int32_t { ZERO = 0, ONE = 1, TWO = 2, THREE = 3 };
 
-        bool showContents = true;               // authors' view switch; not read by the game
-        engine::Ref<engine::Object> prefab;     // the letter's template (carries its game::Shape)
-        engine::Asset<engine::Sprite> picture;  // the letter's picture
-        engine::Asset<engine::AudioClip> clip;  // the letter's sound
-        int starsTimePeriod = 15;               // not read by the game
+        bool showContents = true;                     // authors' view switch; not read by the game
+        engine::Ref<engine::Object> prefab;           // the letter's template (carries its game::Shape)
+        engine::Asset<engine::Sprite> picture;        // the letter's picture
+        engine::Asset<engine::AudioClip> clip;        // the letter's sound
+        int starsTimePeriod = 15;                     // not read by the game
         StarsNumber starsNumber = StarsNumber::ZERO;  // loaded from the store at creation
-        int ID = -1;                            // index in its catalogue, set at creation
-        bool isLocked = true;                   // loaded from the store at creation
+        int ID = -1;                                  // index in its catalogue, set at creation
+        bool isLocked = true;                         // loaded from the store at creation
 
         // Index of the current letter in the current catalogue; kept across scene loads.
         static inline int selectedShapeID = 0;

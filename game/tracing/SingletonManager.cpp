@@ -33,6 +33,8 @@ void SingletonManager::OnCreate() {
     }
 }
 
-void SingletonManager::Reflect(engine::Reflector& r) { r.Field("values", values); }
+void SingletonManager::Reflect(engine::Reflector& r) {
+    r.Field("values", values);
+}
 
 }  // namespace game

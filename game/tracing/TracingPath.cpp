@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <glm/geometric.hpp>
 #include <limits>
 #include <vector>
-
-#include <glm/geometric.hpp>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
@@ -33,12 +32,14 @@ bool ParseInt(const std::string& s, int& out) {
 }
 
 bool Approximately(float a, float b) {
-    float tolerance = std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)),
-                               std::numeric_limits<float>::denorm_min() * 8);
+    float tolerance =
+        std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), std::numeric_limits<float>::denorm_min() * 8);
     return std::fabs(b - a) < tolerance;
 }
 
-const std::string& ActiveScene() { return engine::Engine::Current().activeSceneName(); }
+const std::string& ActiveScene() {
+    return engine::Engine::Current().activeSceneName();
+}
 
 }  // namespace
 
@@ -128,7 +129,8 @@ void TracingPath::SetUpLineWidth() {
 }
 
 void TracingPath::OnStart() {
-    if (ActiveScene() == "Game" && gameManager_ && gameManager_->animateNumbersOnStart && !gameManager_->compoundShape) {
+    if (ActiveScene() == "Game" && gameManager_ && gameManager_->animateNumbersOnStart &&
+        !gameManager_->compoundShape) {
         Curve* c = curve.Get();
         engine::Transform* first = c ? c->GetFirstPoint() : nullptr;
         engine::Transform* last = c ? c->GetLastPoint() : nullptr;
@@ -150,7 +152,8 @@ void TracingPath::OnStart() {
     }
 }
 
-engine::Routine TracingPath::GlideRoutine(engine::Ref<engine::Transform> marker, engine::Ref<engine::Transform> target) {
+engine::Routine TracingPath::GlideRoutine(engine::Ref<engine::Transform> marker,
+                                          engine::Ref<engine::Transform> target) {
     // Eases toward the guide point; ends within 0.01 of it in the plane (a test on x alone
     // would leave a marker whose point lies straight above the origin stuck at the origin).
     for (;;) {
@@ -207,7 +210,9 @@ void TracingPath::AutoLineComplete(bool animated, std::shared_ptr<engine::Event<
     l->BezierInterpolate(smoothness);
 }
 
-void TracingPath::OnComplete() { SetNumbersVisibility(false); }
+void TracingPath::OnComplete() {
+    SetNumbersVisibility(false);
+}
 
 void TracingPath::Reset() {
     if (Line* l = line.Get()) l->Reset();
@@ -228,7 +233,9 @@ void TracingPath::DisableCurrentPoint() {
     if (Curve* c = curve.Get()) c->SetPointActiveValue(false, tracedPoints);
 }
 
-void TracingPath::SetNumbersStatus(bool status) { StartRoutine("NumbersStatus", NumbersStatusRoutine(status)); }
+void TracingPath::SetNumbersStatus(bool status) {
+    StartRoutine("NumbersStatus", NumbersStatusRoutine(status));
+}
 
 engine::Routine TracingPath::NumbersStatusRoutine(bool status) {
     co_await engine::NextFrame();

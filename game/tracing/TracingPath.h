@@ -24,16 +24,16 @@ public:
     engine::Ref<LineAnimation> lineAnimation;  // found or added at creation
     bool completed = false;
     FillMethod fillMethod = FillMethod::Radial;
-    float completeOffset = 0.85f;             // fill amount needed, with every guide point reached
+    float completeOffset = 0.85f;                 // fill amount needed, with every guide point reached
     engine::Ref<engine::Transform> firstNumber;   // marker at the start (image + animator "Select")
     engine::Ref<engine::Transform> secondNumber;  // marker at the end
-    engine::Ref<Shape> shape;                 // the letter above, found at creation
-    engine::Ref<Curve> curve;                 // first Curve on this object or below, found at creation
-    engine::Ref<engine::Image> fillImage;     // image of the direct child tagged "Fill"
-    int tracedPoints = 0;                     // guide points reached on this path
-    engine::Ref<Line> line;                   // the drawn stroke; LINE mode only
-    int from = 0;                             // second part of the object name "Name-From-To"
-    int to = 0;                               // third part
+    engine::Ref<Shape> shape;                     // the letter above, found at creation
+    engine::Ref<Curve> curve;                     // first Curve on this object or below, found at creation
+    engine::Ref<engine::Image> fillImage;         // image of the direct child tagged "Fill"
+    int tracedPoints = 0;                         // guide points reached on this path
+    engine::Ref<Line> line;                       // the drawn stroke; LINE mode only
+    int from = 0;                                 // second part of the object name "Name-From-To"
+    int to = 0;                                   // third part
 
     // Fills the picture to full by itself, 0.02 per frame; nothing when already full.
     void AutoFill();

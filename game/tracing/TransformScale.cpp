@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
-
 #include <glm/geometric.hpp>
+#include <limits>
 
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
@@ -13,8 +12,8 @@ namespace game {
 
 namespace {
 bool Approximately(float a, float b) {
-    float tolerance = std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)),
-                               std::numeric_limits<float>::denorm_min() * 8);
+    float tolerance =
+        std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), std::numeric_limits<float>::denorm_min() * 8);
     return std::fabs(b - a) < tolerance;
 }
 }  // namespace
@@ -24,7 +23,9 @@ void TransformScale::TakeInitialScale() {
     initialTaken_ = true;
 }
 
-void TransformScale::Run() { isRunning = true; }
+void TransformScale::Run() {
+    isRunning = true;
+}
 
 void TransformScale::Stop() {
     // Stopped before it started (a hand reused at once): the current size is the one to keep,

@@ -9,13 +9,13 @@ class TransformScale : public engine::Component {
 public:
     bool runOnStart = false;
     bool isRunning = false;
-    float speed = 4.0f;  // scale units per second, per axis
+    float speed = 4.0f;                                   // scale units per second, per axis
     bool scaleX = false, scaleY = false, scaleZ = false;  // which axes pulse
-    engine::Vec3 targetScale{0, 0, 0};  // the far size of the pulse
-    engine::Vec3 initalScale{0, 0, 0};  // the near size: the scale at start
+    engine::Vec3 targetScale{0, 0, 0};                    // the far size of the pulse
+    engine::Vec3 initalScale{0, 0, 0};                    // the near size: the scale at start
     engine::Vec3 tempScale{0, 0, 0};
-    engine::Vec3 tepmTarget{0, 0, 0};   // the size moved toward now
-    bool loop = false;                  // keep pulsing between the two sizes
+    engine::Vec3 tepmTarget{0, 0, 0};  // the size moved toward now
+    bool loop = false;                 // keep pulsing between the two sizes
 
     void Run();
     // Stops, aims at targetScale again and restores the size remembered at start.

@@ -4,7 +4,9 @@
 
 namespace game {
 
-void UserTraceInput::DestroyReference() { engine::Engine::Current().Destroy(&object()); }
+void UserTraceInput::DestroyReference() {
+    engine::Engine::Current().Destroy(&object());
+}
 
 void UserTraceInput::OnCreate() {
     if (instance && instance.Get() != this) {
@@ -20,6 +22,8 @@ void UserTraceInput::Reflect(engine::Reflector& r) {
     r.Method("DestroyReference", &UserTraceInput::DestroyReference);
 }
 
-void UserTraceInput::ReflectStatics(engine::Reflector& r) { r.Static("instance", instance); }
+void UserTraceInput::ReflectStatics(engine::Reflector& r) {
+    r.Static("instance", instance);
+}
 
 }  // namespace game

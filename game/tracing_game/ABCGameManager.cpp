@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-
 #include <glm/geometric.hpp>
 
 #include "engine/anim/Animator.h"
@@ -32,9 +31,13 @@ namespace {
 
 constexpr float kRadToDeg = 57.29578f;
 
-engine::Engine& Eng() { return engine::Engine::Current(); }
+engine::Engine& Eng() {
+    return engine::Engine::Current();
+}
 
-AudioSources* Sounds() { return AudioSources::instance.Get(); }
+AudioSources* Sounds() {
+    return AudioSources::instance.Get();
+}
 
 bool LineMode() {
     ShapesManager* catalogue = ShapesManager::TryGetCurrentShapesManager();
@@ -62,7 +65,9 @@ void ABCGameManager::OnCreate() {
     if (!instance) instance = this;
 }
 
-void ABCGameManager::OnStart() { Init(); }
+void ABCGameManager::OnStart() {
+    Init();
+}
 
 void ABCGameManager::OnUpdate() {
     if (isRunning) HandleInput();
@@ -221,9 +226,15 @@ void ABCGameManager::TracePath() {
     if (!path) return;
     if (!LineMode()) {
         switch (path->fillMethod) {
-            case TracingPath::FillMethod::Point: PointFill(); break;
-            case TracingPath::FillMethod::Linear: LinearFill(); break;
-            case TracingPath::FillMethod::Radial: RadialFill(); break;
+            case TracingPath::FillMethod::Point:
+                PointFill();
+                break;
+            case TracingPath::FillMethod::Linear:
+                LinearFill();
+                break;
+            case TracingPath::FillMethod::Radial:
+                RadialFill();
+                break;
         }
     } else {
         DrawLine();
@@ -236,7 +247,9 @@ void ABCGameManager::ResetPath() {
     ClearSelection();
 }
 
-void ABCGameManager::ReleasePath() { ClearSelection(); }
+void ABCGameManager::ReleasePath() {
+    ClearSelection();
+}
 
 void ABCGameManager::ClearSelection() {
     selectedTracingPath = nullptr;
@@ -275,20 +288,30 @@ float ABCGameManager::RadialAngleOffset(engine::FillMethod method, int origin, b
     const float sign = clockwise ? 1.0f : -1.0f;
     if (method == engine::FillMethod::Radial90) {
         switch (origin) {
-            case 0: return clockwise ? -90.0f : 0.0f;
-            case 1: return clockwise ? -180.0f : 90.0f;
-            case 2: return clockwise ? 90.0f : -180.0f;
-            case 3: return clockwise ? 0.0f : -90.0f;
-            default: return 0;
+            case 0:
+                return clockwise ? -90.0f : 0.0f;
+            case 1:
+                return clockwise ? -180.0f : 90.0f;
+            case 2:
+                return clockwise ? 90.0f : -180.0f;
+            case 3:
+                return clockwise ? 0.0f : -90.0f;
+            default:
+                return 0;
         }
     }
     if (method == engine::FillMethod::Radial360) {
         switch (origin) {
-            case 0: return 0;
-            case 1: return sign * 90.0f;
-            case 2: return -180.0f;
-            case 3: return sign * -90.0f;
-            default: return 0;
+            case 0:
+                return 0;
+            case 1:
+                return sign * 90.0f;
+            case 2:
+                return -180.0f;
+            case 3:
+                return sign * -90.0f;
+            default:
+                return 0;
         }
     }
     return 0;
@@ -689,6 +712,8 @@ void ABCGameManager::Reflect(engine::Reflector& r) {
     r.Method("Resume", &ABCGameManager::Resume);
 }
 
-void ABCGameManager::ReflectStatics(engine::Reflector& r) { r.Static("instance", instance); }
+void ABCGameManager::ReflectStatics(engine::Reflector& r) {
+    r.Static("instance", instance);
+}
 
 }  // namespace game

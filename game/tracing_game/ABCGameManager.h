@@ -30,28 +30,28 @@ class ABCGameManager : public engine::Component {
 public:
     static inline engine::Ref<ABCGameManager> instance;  // the live controller, first one wins
 
-    bool isRunning = true;                 // input is read each frame only while true
-    bool hideShapeImageOnComplete = false;  // a finished letter's picture is switched off
-    bool animateNumbersOnStart = true;     // number markers glide in when a single letter starts
-    bool quarterRestriction = true;        // the radial fill advances at most a quarter at a time
-    engine::Ref<engine::Object> linePrefab;  // stroke template the paths copy in LINE mode
-    engine::Ref<PathObjectMove> handPOM;     // the guiding hand's mover; "TracingHand" when unset
-    engine::Gradient fillMaterial;           // key 0 colours fills, the whole gradient colours strokes
-    engine::Ref<TracingPath> selectedTracingPath;  // the path being traced now
-    engine::Ref<engine::Transform> shapeParent;    // the letter is built under it
-    engine::Ref<Shape> shape;                      // the letter traced now (in a word: its current letter)
-    engine::Vec3 clickPostion{0, 0, 0};            // last world pointer position used by a fill
-    engine::Vec2 direction{0, 0};                  // pointer minus the radial path's centroid
-    float angle = 0;                               // radial fill angle, degrees
-    float angleOffset = 0;                         // radial fill start offset, degrees
-    float fillAmount = 0;                          // 0..1 on the selected path
-    float clockWiseSign = 0;                       // +1 clockwise radial fill, -1 otherwise
-    engine::Ref<engine::Transform> hand;           // the touch hand (carries a SpriteRenderer)
-    engine::Vec3 cursorDefaultSize{1, 1, 1};       // hand's local scale at start
-    engine::Vec3 cursorClickSize{1, 1, 1};         // cursorDefaultSize / 1.2
-    float targetQuarter = 0;                       // radial angle bound, degrees (90 from start)
-    engine::RaycastHit2D hit2d;                    // last hit test; its collider lives until destroyed
-    engine::Ref<CompoundShape> compoundShape;      // the word shown, or none for a single letter
+    bool isRunning = true;                             // input is read each frame only while true
+    bool hideShapeImageOnComplete = false;             // a finished letter's picture is switched off
+    bool animateNumbersOnStart = true;                 // number markers glide in when a single letter starts
+    bool quarterRestriction = true;                    // the radial fill advances at most a quarter at a time
+    engine::Ref<engine::Object> linePrefab;            // stroke template the paths copy in LINE mode
+    engine::Ref<PathObjectMove> handPOM;               // the guiding hand's mover; "TracingHand" when unset
+    engine::Gradient fillMaterial;                     // key 0 colours fills, the whole gradient colours strokes
+    engine::Ref<TracingPath> selectedTracingPath;      // the path being traced now
+    engine::Ref<engine::Transform> shapeParent;        // the letter is built under it
+    engine::Ref<Shape> shape;                          // the letter traced now (in a word: its current letter)
+    engine::Vec3 clickPostion{0, 0, 0};                // last world pointer position used by a fill
+    engine::Vec2 direction{0, 0};                      // pointer minus the radial path's centroid
+    float angle = 0;                                   // radial fill angle, degrees
+    float angleOffset = 0;                             // radial fill start offset, degrees
+    float fillAmount = 0;                              // 0..1 on the selected path
+    float clockWiseSign = 0;                           // +1 clockwise radial fill, -1 otherwise
+    engine::Ref<engine::Transform> hand;               // the touch hand (carries a SpriteRenderer)
+    engine::Vec3 cursorDefaultSize{1, 1, 1};           // hand's local scale at start
+    engine::Vec3 cursorClickSize{1, 1, 1};             // cursorDefaultSize / 1.2
+    float targetQuarter = 0;                           // radial angle bound, degrees (90 from start)
+    engine::RaycastHit2D hit2d;                        // last hit test; its collider lives until destroyed
+    engine::Ref<CompoundShape> compoundShape;          // the word shown, or none for a single letter
     engine::Ref<engine::ParticleSystem> handSparkles;  // optional sparkles on the touch hand
     engine::Ref<LetterComplete> letterComplete;        // the celebration on this object
 

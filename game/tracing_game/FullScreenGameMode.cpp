@@ -59,6 +59,8 @@ void FullScreenGameMode::Reflect(engine::Reflector& r) {
     r.Method("ToggleFullScreenMode", &FullScreenGameMode::ToggleFullScreenMode);
 }
 
-void FullScreenGameMode::ReflectStatics(engine::Reflector& r) { r.Static("fullScreenEnabled", fullScreenEnabled); }
+void FullScreenGameMode::ReflectStatics(engine::Reflector& r) {
+    r.Static("fullScreenEnabled", fullScreenEnabled);
+}
 
 }  // namespace game

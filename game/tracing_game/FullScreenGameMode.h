@@ -16,7 +16,7 @@ public:
     std::vector<engine::Ref<engine::Transform>> objectsActive;     // shown only in full-screen mode
     std::vector<engine::Ref<engine::Transform>> objectsNotActive;  // shown only in normal mode
     std::vector<engine::Ref<engine::Transform>> objectsCentered;   // at world x = 0 in full-screen mode
-    std::vector<float> objectsInitialXPosition;  // world x of objectsCentered[i] at start
+    std::vector<float> objectsInitialXPosition;                    // world x of objectsCentered[i] at start
     engine::Event<> onFullModeEnabled;
     engine::Event<> onFullModeDisabled;
     engine::Event<> OnStartEndCallBack;  // once, after the mode is applied at start

@@ -1,7 +1,6 @@
 #include "game/tracing_game/RobotChild.h"
 
 #include <algorithm>
-
 #include <glm/geometric.hpp>
 
 #include "engine/core/Engine.h"
@@ -18,9 +17,9 @@ namespace game {
 
 namespace {
 
-constexpr int kPauseFrames = 6;   // between strokes, as a child looks for the next one
-constexpr int kEndFrames = 2;     // held on the last guide point before lifting
-constexpr int kFaultFrames = 4;   // held off the letter, or on the wrong stroke
+constexpr int kPauseFrames = 6;  // between strokes, as a child looks for the next one
+constexpr int kEndFrames = 2;    // held on the last guide point before lifting
+constexpr int kFaultFrames = 4;  // held off the letter, or on the wrong stroke
 
 }  // namespace
 
@@ -28,11 +27,16 @@ RobotChild::RobotChild(engine::Engine& engine, Mode mode, float speed)
     : engine_(engine), mode_(mode), speed_(speed > 0 ? speed : 6.0f) {}
 
 bool RobotChild::ParseMode(const std::string& text, Mode& mode) {
-    if (text == "good") mode = Mode::Good;
-    else if (text == "lift") mode = Mode::Lift;
-    else if (text == "leave") mode = Mode::Leave;
-    else if (text == "wrong-order") mode = Mode::WrongOrder;
-    else return false;
+    if (text == "good")
+        mode = Mode::Good;
+    else if (text == "lift")
+        mode = Mode::Lift;
+    else if (text == "leave")
+        mode = Mode::Leave;
+    else if (text == "wrong-order")
+        mode = Mode::WrongOrder;
+    else
+        return false;
     return true;
 }
 

@@ -52,8 +52,8 @@ private:
     Mode mode_;
     float speed_;
     Phase phase_ = Phase::Idle;
-    std::vector<engine::Vec3> route_;   // world points of the stroke being traced
-    std::vector<float> along_;          // distance from the start to each route point
+    std::vector<engine::Vec3> route_;  // world points of the stroke being traced
+    std::vector<float> along_;         // distance from the start to each route point
     float travelled_ = 0;
     bool faultThisStroke_ = false;
     bool faultDone_ = false;

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/prefs/Prefs.h"
-#include <unistd.h>
 #include "runtime/Runtime.h"
 
 using namespace engine;

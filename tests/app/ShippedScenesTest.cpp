@@ -1,6 +1,5 @@
 // The app's own scenes driven by scripted taps, as a child (or a parent) would press them.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,13 +11,13 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/render/RectTransform.h"
 #include "engine/ui/Popup.h"
 #include "game/tracing/Shape.h"
 #include "game/tracing/ShapesManager.h"
 #include "game/tracing_game/ABCGameManager.h"
 #include "game/tracing_game/RobotChild.h"
-#include "engine/prefs/Prefs.h"
 #include "runtime/Runtime.h"
 
 using namespace engine;
@@ -161,7 +160,7 @@ TEST_F(ShippedScene, GridReadsRightToLeftFromTheTopRight) {
 // The celebration popup's buttons, pressed the way a finger does, once the robot finished ب.
 struct PopupCase {
     const char* button;
-    int letterAfter;        // the current letter index once the press is answered
+    int letterAfter;  // the current letter index once the press is answered
     const char* sceneAfter;
 };
 

@@ -8,11 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <set>
-#include <sstream>
-
 #include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
 
 #include "src/Geometry.h"
 #include "src/Image.h"
@@ -35,7 +34,9 @@ json Load(const std::string& name) {
     return json::parse(ss.str(), nullptr, false);
 }
 
-Vec2 Point(const json& p) { return {p[0].get<float>(), p[1].get<float>()}; }
+Vec2 Point(const json& p) {
+    return {p[0].get<float>(), p[1].get<float>()};
+}
 
 // Not silent: long enough and loud enough to be heard.
 void ExpectAudible(const std::string& clip, const std::string& who) {
@@ -87,7 +88,8 @@ TEST_F(BuiltContent, EveryWordStartsWithItsLetterAndHasItsPictureAndClips) {
         }
         EXPECT_GT(opaque, pic.width * pic.height / 8) << id;
         EXPECT_GT(colours.size(), 8u) << id;
-        EXPECT_TRUE(pictures.insert(w["emoji"].get<std::string>()).second) << id << ": the same picture as another word";
+        EXPECT_TRUE(pictures.insert(w["emoji"].get<std::string>()).second)
+            << id << ": the same picture as another word";
 
         ExpectAudible(w["speech"], id);
         ExpectAudible(w["vowel"], id);
@@ -141,12 +143,16 @@ TEST_F(BuiltContent, EveryLetterHasItsStrokesOnTheInkAndEveryStrokeCompletes) {
             // A finger that follows the guide points completes the stroke with the manifest's settings.
             FillSettings f;
             const std::string method = s["fillMethod"];
-            f.method = method == "Radial" ? FillMethod::Radial : method == "Linear" ? FillMethod::Linear : FillMethod::Point;
+            f.method = method == "Radial"   ? FillMethod::Radial
+                       : method == "Linear" ? FillMethod::Linear
+                                            : FillMethod::Point;
             f.completeOffset = s["completeOffset"];
             f.clockwise = s["clockwise"];
             const std::string origin = s.value("fillOriginName", "bottom");
-            f.origin = origin == "right" ? RadialOrigin::Right : origin == "top" ? RadialOrigin::Top
-                     : origin == "left" ? RadialOrigin::Left : RadialOrigin::Bottom;
+            f.origin = origin == "right"  ? RadialOrigin::Right
+                       : origin == "top"  ? RadialOrigin::Top
+                       : origin == "left" ? RadialOrigin::Left
+                                          : RadialOrigin::Bottom;
             const TraceResult r = SimulateFillTrace(pts, pts, Point(s["centroid"]), f, l["pointRadius"]);
             EXPECT_TRUE(r.completed) << where << ": ends with fill " << r.finalFill << " below " << f.completeOffset;
             fill += r.completed ? "+" : "-";
@@ -157,7 +163,8 @@ TEST_F(BuiltContent, EveryLetterHasItsStrokesOnTheInkAndEveryStrokeCompletes) {
             EXPECT_TRUE(lineDone) << where;
             line += lineDone ? "+" : "-";
         }
-        std::printf("%-4zu %-6s %7zu  %-22s %s\n", i + 1, latin.c_str(), l["strokes"].size(), fill.c_str(), line.c_str());
+        std::printf("%-4zu %-6s %7zu  %-22s %s\n", i + 1, latin.c_str(), l["strokes"].size(), fill.c_str(),
+                    line.c_str());
     }
 }
 
@@ -177,7 +184,8 @@ TEST_F(BuiltContent, SoundEffectsAreShortAndTheMusicLoopsWithoutAClick) {
         for (size_t i = from; i < from + count; ++i) sum += double(music.samples[i]) * music.samples[i];
         return 10 * std::log10(sum / count + 1e-12);
     };
-    const size_t n = music.samples.size(), tail = size_t(music.sampleRate * 0.05), head = size_t(music.sampleRate * 0.005);
+    const size_t n = music.samples.size(), tail = size_t(music.sampleRate * 0.05),
+                 head = size_t(music.sampleRate * 0.005);
     EXPECT_LT(edgeLevel(n - tail, tail), -40) << "the loop's tail must fade to silence";
     EXPECT_LT(edgeLevel(0, head), -40) << "the loop must start from silence";
 }

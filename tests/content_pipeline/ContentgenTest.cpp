@@ -6,9 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "src/Errors.h"
 #include "src/Fonts.h"
@@ -37,8 +36,9 @@ json ReadJson(const fs::path& p) {
 class Fixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("contentgen-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                           "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() /
+              ("contentgen-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir);
         letters = ReadJson(kSource / "letters.json");
         words = ReadJson(kSource / "words.json");
@@ -88,17 +88,25 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadLetters{"unknown fill", [](json& j) { j["letters"][3]["strokes"][0]["fill"] = "curvy"; },
                    "letters[3].strokes[0].fill", "radial"},
-        BadLetters{"dot with two points", [](json& j) { j["letters"][1]["strokes"][1]["points"].push_back({0, -2}); },
+        BadLetters{"dot with two points",
+                   [](json& j) {
+                       j["letters"][1]["strokes"][1]["points"].push_back({0, -2});
+                   },
                    "letters[1].strokes[1].points", "exactly one guide point"},
-        BadLetters{"points too far apart", [](json& j) { j["letters"][0]["strokes"][0]["points"][5] = {2.0, 0.4}; },
+        BadLetters{"points too far apart",
+                   [](json& j) {
+                       j["letters"][0]["strokes"][0]["points"][5] = {2.0, 0.4};
+                   },
                    "letters[0].strokes[0].points[5]", "cannot skip a bend"},
         BadLetters{"alphabet order", [](json& j) { std::swap(j["letters"][1]["char"], j["letters"][2]["char"]); },
                    "letters[1].char", "letter 2 of the alphabet"},
         BadLetters{"missing name", [](json& j) { j["letters"][5].erase("name"); }, "letters[5].name", "missing"},
-        BadLetters{"dot before the body", [](json& j) {
+        BadLetters{"dot before the body",
+                   [](json& j) {
                        auto& s = j["letters"][1]["strokes"];
                        std::swap(s[0], s[1]);
-                   }, "letters[1].strokes[1]", "dots come last"},
+                   },
+                   "letters[1].strokes[1]", "dots come last"},
         BadLetters{"a point not a pair", [](json& j) { j["letters"][2]["strokes"][1]["points"][0] = {1}; },
                    "letters[2].strokes[1].points[0]", "[x, y]"},
         BadLetters{"completion out of range", [](json& j) { j["letters"][4]["strokes"][0]["completeOffset"] = 1.5; },
@@ -169,21 +177,28 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, WordsErrors,
     ::testing::Values(
         // words[4] is بَطَّة, the first word of ب.
-        BadWords{"wrong first letter", [](json& j) { j["words"][4]["text"] = "تَطَّة"; }, "words[4].text", "must start with ب"},
+        BadWords{"wrong first letter", [](json& j) { j["words"][4]["text"] = "تَطَّة"; }, "words[4].text",
+                 "must start with ب"},
         BadWords{"alif without hamza", [](json& j) { j["words"][0]["text"] = "اَسَد"; }, "words[0].text", "أ or إ"},
         BadWords{"no mark after the letter", [](json& j) { j["words"][4]["text"] = "بطّة"; }, "words[4].text",
                  "second character must be a fatha, kasra or damma"},
-        BadWords{"marks not in NFC order", [](json& j) { j["words"][4]["text"] = "\u0628\u064E\u0637\u0651\u064E\u0629"; },
-                 "words[4].text", "NFC order"},
-        BadWords{"letters do not match", [](json& j) { j["words"][4]["letters"] = {"baa", "tah"}; }, "words[4].letters",
-                 "baa, tah, taa"},
+        BadWords{"marks not in NFC order",
+                 [](json& j) { j["words"][4]["text"] = "\u0628\u064E\u0637\u0651\u064E\u0629"; }, "words[4].text",
+                 "NFC order"},
+        BadWords{"letters do not match",
+                 [](json& j) {
+                     j["words"][4]["letters"] = {"baa", "tah"};
+                 },
+                 "words[4].letters", "baa, tah, taa"},
         BadWords{"duplicate gloss", [](json& j) { j["words"][5]["gloss"] = "duck"; }, "words[5].gloss", "\"duck\""},
         BadWords{"bad emoji", [](json& j) { j["words"][4]["emoji"] = "1f986"; }, "words[4].emoji", "hex code point"},
-        BadWords{"too few words", [](json& j) {
+        BadWords{"too few words",
+                 [](json& j) {
                      auto& list = j["words"];
                      for (size_t i = list.size(); i-- > 0;)
                          if (list[i]["letter"] == "ب") list.erase(i);
-                 }, "words", "ب baa has 0 words, needs at least 3"}),
+                 },
+                 "words", "ب baa has 0 words, needs at least 3"}),
     [](const auto& info) {
         std::string n = info.param.what;
         for (char& ch : n)
@@ -219,11 +234,11 @@ TEST(Fill, RadialAngleStartsAtTheOriginAndGrowsInTheFillDirection) {
         float angle;
     };
     const Case cases[] = {
-        {RadialOrigin::Bottom, true, {0, -1}, 0},   {RadialOrigin::Bottom, true, {-1, 0}, 90},
-        {RadialOrigin::Bottom, false, {1, 0}, 90},  {RadialOrigin::Right, true, {1, 0}, 0},
-        {RadialOrigin::Right, true, {0, -1}, 90},   {RadialOrigin::Top, false, {0, 1}, 0},
-        {RadialOrigin::Top, false, {-1, 0}, 90},    {RadialOrigin::Left, true, {0, 1}, 90},
-        {RadialOrigin::Left, false, {0, -1}, 90},   {RadialOrigin::Bottom, true, {1, 0}, 270},
+        {RadialOrigin::Bottom, true, {0, -1}, 0},  {RadialOrigin::Bottom, true, {-1, 0}, 90},
+        {RadialOrigin::Bottom, false, {1, 0}, 90}, {RadialOrigin::Right, true, {1, 0}, 0},
+        {RadialOrigin::Right, true, {0, -1}, 90},  {RadialOrigin::Top, false, {0, 1}, 0},
+        {RadialOrigin::Top, false, {-1, 0}, 90},   {RadialOrigin::Left, true, {0, 1}, 90},
+        {RadialOrigin::Left, false, {0, -1}, 90},  {RadialOrigin::Bottom, true, {1, 0}, 270},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(RadialAngle(c.pointer, {0, 0}, c.clockwise, c.origin), c.angle, 0.01f)

@@ -5,9 +5,8 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderTarget.h"
@@ -52,8 +51,10 @@ std::string GameScene(const std::vector<std::string>& titles) {
             o["components"][0]["fillMaterial"] = {
                 {"colorKeys", {{{"color", "#FF8A3D"}, {"time", 0}}, {{"color", "#FFC23D"}, {"time", 1}}}}};
         } else if (o["name"] == "Audio") {
-            o["components"][2] = {{"type", "AudioSources"},   {"correctSFX", "sfx/correct"},
-                                  {"wrongSFX", "sfx/wrong"},  {"completedSFX", "sfx/completed"},
+            o["components"][2] = {{"type", "AudioSources"},
+                                  {"correctSFX", "sfx/correct"},
+                                  {"wrongSFX", "sfx/wrong"},
+                                  {"completedSFX", "sfx/completed"},
                                   {"lockedSFX", "sfx/locked"}};
         }
     }
@@ -125,8 +126,8 @@ TEST_P(RobotTracesLetter, ToItsCelebration) {
             EXPECT_TRUE(target->SavePng(std::string(QUILLARY_BUILD_CONTENT) + "/../mid-trace.png", &error)) << error;
         }
     }
-    ASSERT_TRUE(game::RobotChild::CelebrationOpen()) << key << ": no celebration after " << frames << " frames, "
-                                                     << robot.strokesStarted() << " strokes started";
+    ASSERT_TRUE(game::RobotChild::CelebrationOpen())
+        << key << ": no celebration after " << frames << " frames, " << robot.strokesStarted() << " strokes started";
     for (const auto& e : engine::Log::Entries())
         EXPECT_NE(e.level, engine::LogLevel::Error) << key << ": " << e.message;
     Results()[key] = "ok " + std::to_string(frames);

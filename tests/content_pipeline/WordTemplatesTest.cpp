@@ -5,9 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "game/GameTestSupport.h"
 #include "game/letters/WordExample.h"
@@ -28,7 +27,9 @@ std::string Read(const fs::path& path) {
     return ss.str();
 }
 
-json Manifest(const std::string& name) { return json::parse(Read(kBuilt / name), nullptr, false); }
+json Manifest(const std::string& name) {
+    return json::parse(Read(kBuilt / name), nullptr, false);
+}
 
 class WordTemplates : public gametest::GameTest {
 protected:
@@ -89,8 +90,7 @@ TEST_F(WordTemplates, EveryLetterListsItsWordsAndEveryWordLoadsWithItsAssetsAndL
         EXPECT_EQ(ex->letters.front()->object().name, titleOf.at(w["letterLatin"])) << name;
     }
 
-    for (const auto& e : engine::Log::Entries())
-        EXPECT_NE(e.level, engine::LogLevel::Error) << e.message;
+    for (const auto& e : engine::Log::Entries()) EXPECT_NE(e.level, engine::LogLevel::Error) << e.message;
 }
 
 // Re-running the template step gives the same files and drops word templates of removed words,

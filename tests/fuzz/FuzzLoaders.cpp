@@ -2,6 +2,8 @@
 // (fuzz_scene, fuzz_template, fuzz_animator, fuzz_input), else $QUILLARY_FUZZ_TARGET does.
 // One engine, set up as the game sets it up, serves every input (a fresh one per input spent
 // most of the time on set-up); what an input leaves behind is destroyed before the next.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,7 +13,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Engine.h"
@@ -113,11 +114,14 @@ void RunEngineTarget(const std::string& text) {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     engine::Log::SetEcho(false);
     const std::string name = *argc > 0 ? std::filesystem::path((*argv)[0]).filename().string() : "";
-    if (name.rfind("fuzz_", 0) == 0 && name != "fuzz_loaders") kTarget = name.substr(5);
-    else if (const char* env = std::getenv("QUILLARY_FUZZ_TARGET")) kTarget = env;
+    if (name.rfind("fuzz_", 0) == 0 && name != "fuzz_loaders")
+        kTarget = name.substr(5);
+    else if (const char* env = std::getenv("QUILLARY_FUZZ_TARGET"))
+        kTarget = env;
     if (kTarget != "scene" && kTarget != "template" && kTarget != "animator" && kTarget != "input") {
-        std::fprintf(stderr, "fuzz: run as fuzz_scene, fuzz_template, fuzz_animator or fuzz_input "
-                             "(or set QUILLARY_FUZZ_TARGET)\n");
+        std::fprintf(stderr,
+                     "fuzz: run as fuzz_scene, fuzz_template, fuzz_animator or fuzz_input "
+                     "(or set QUILLARY_FUZZ_TARGET)\n");
         std::exit(2);
     }
     char pattern[] = "/tmp/quillary-fuzz-XXXXXX";

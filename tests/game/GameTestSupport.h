@@ -2,14 +2,12 @@
 // An engine with the game's components, a scratch preference store and the game's
 // process-wide statics cleared, for the game's tests.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
-#include <string>
-
-#include <unistd.h>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "engine/anim/AnimModule.h"
 #include "engine/audio/AudioModule.h"

@@ -101,7 +101,9 @@ struct Case {
     const char* field;  // what the error must name besides the file
 };
 
-std::string Half(const std::string& s) { return s.substr(0, s.size() / 2); }
+std::string Half(const std::string& s) {
+    return s.substr(0, s.size() / 2);
+}
 
 TEST_F(Damaged, SceneFilesNameFileAndField) {
     const std::string sandbox = RealContent("scenes/Sandbox.json");
@@ -131,8 +133,7 @@ TEST_F(Damaged, SceneFilesNameFileAndField) {
         {"NameNotAString", R"({"objects": [{"name": [{"type": "Camera"}]}]})", "name"},
         {"BadPersistent", R"({"objects": [{"name": "Cam", "persistent": "yes"}]})", "persistent"},
         {"RefPathNotAString",
-         R"({"objects": [{"name": "S", "components": [{"type": "ActiveSwitch", "target": {"path": 7}}]}]})",
-         "path"},
+         R"({"objects": [{"name": "S", "components": [{"type": "ActiveSwitch", "target": {"path": 7}}]}]})", "path"},
         {"RefTypeNotAString",
          R"({"objects": [{"name": "S", "components": [{"type": "ActiveSwitch", "target": {"path": "S", "type": []}}]}]})",
          "type"},
@@ -156,8 +157,7 @@ TEST_F(Damaged, TemplateFilesNameFileAndFieldAndScenesPlacingThemStillLoad) {
         {"TruncatedT", Half(widget), "malformed JSON"},
         {"NotAnObjectT", R"("Widget")", "NotAnObjectT"},
         {"BadScaleT", R"({"name": "W", "scale": [1, "x", 1]})", "scale"},
-        {"BadFieldT", R"({"name": "W", "components": [{"type": "Camera", "backgroundColor": 7}]})",
-         "backgroundColor"},
+        {"BadFieldT", R"({"name": "W", "components": [{"type": "Camera", "backgroundColor": 7}]})", "backgroundColor"},
         {"SelfT", R"({"name": "W", "children": [{"template": "SelfT"}]})", "SelfT"},
     };
     for (const auto& c : cases) {
@@ -180,11 +180,10 @@ TEST_F(Damaged, AnimatorControllersNameFileAndField) {
         {"TruncatedA", Half(letter), "not valid JSON"},
         {"NotAnObjectA", "[]", "NotAnObjectA"},
         {"NoLayersA", R"({"layers": []})", "layers"},
-        {"BadParamTypeA", R"({"parameters": [{"name": "p", "type": "colour"}], "layers": [{"states": [{"name": "S"}]}]})",
-         "type"},
+        {"BadParamTypeA",
+         R"({"parameters": [{"name": "p", "type": "colour"}], "layers": [{"states": [{"name": "S"}]}]})", "type"},
         {"UnknownStateA",
-         R"({"layers": [{"states": [{"name": "S"}], "transitions": [{"from": "S", "to": "Nowhere"}]}]})",
-         "Nowhere"},
+         R"({"layers": [{"states": [{"name": "S"}], "transitions": [{"from": "S", "to": "Nowhere"}]}]})", "Nowhere"},
         {"UnknownClipA", R"({"layers": [{"states": [{"name": "S", "clip": "Missing"}]}]})", "Missing"},
         {"UnknownComponentA",
          R"({"layers": [{"states": [{"name": "S", "clip": "C"}]}],

@@ -75,8 +75,8 @@ TEST_P(RandomInput, ThousandsOfPointerEventsLogNoError) {
     const std::vector<std::string> scenes = SceneNames();
     Log::Clear();
     Log::SetEcho(false);
-    const fs::path prefs = fs::temp_directory_path() /
-                           ("quillary-random-" + std::to_string(::getpid()) + "-" + scene + ".db");
+    const fs::path prefs =
+        fs::temp_directory_path() / ("quillary-random-" + std::to_string(::getpid()) + "-" + scene + ".db");
 
     struct Counts {
         int presses = 0, moves = 0, releases = 0, onButtons = 0, loads = 0;
@@ -150,12 +150,11 @@ TEST_P(RandomInput, ThousandsOfPointerEventsLogNoError) {
     RecordProperty("loads", counts.loads);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryScene, RandomInput, ::testing::ValuesIn(SceneNames()),
-                         [](const auto& info) {
-                             std::string n = info.param;
-                             for (char& ch : n)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryScene, RandomInput, ::testing::ValuesIn(SceneNames()), [](const auto& info) {
+    std::string n = info.param;
+    for (char& ch : n)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return n;
+});
 
 }  // namespace

@@ -3,7 +3,6 @@
 //   contentgen preview --source content --fonts DIR --out DIR [--letter NAME]
 //   contentgen centre  --source content --fonts DIR [--letter NAME] [--spacing UNITS]
 #include <CLI/CLI.hpp>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -36,7 +35,8 @@ int main(int argc, char** argv) {
     preview->add_option("--letter", letter, "only this letter (Latin name)");
 
     float spacing = 0;
-    CLI::App* centre = app.add_subcommand("centre", "authoring: print letters.json with guide points moved onto the centre line");
+    CLI::App* centre =
+        app.add_subcommand("centre", "authoring: print letters.json with guide points moved onto the centre line");
     common(centre);
     centre->add_option("--letter", letter, "only this letter (Latin name)");
     centre->add_option("--spacing", spacing, "resample the strokes this far apart first (units)");

@@ -32,8 +32,8 @@ struct AnimBinding {
     int lastStep = -1;  // stepped curves: the key written last (-1: write again)
 
     bool Same(const AnimCurve& c) const {
-        return path == c.path && target == c.target && component == c.component &&
-               field == c.field && channel == c.channel;
+        return path == c.path && target == c.target && component == c.component && field == c.field &&
+               channel == c.channel;
     }
 };
 

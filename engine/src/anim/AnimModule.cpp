@@ -12,8 +12,7 @@ namespace engine {
 AnimSystem::AnimSystem(Engine& engine) : engine_(engine), lastUs_(engine.clock().timeUs()) {}
 
 void AnimSystem::Add(Animator* a) {
-    if (std::find(animators_.begin(), animators_.end(), a) == animators_.end())
-        animators_.push_back(a);
+    if (std::find(animators_.begin(), animators_.end(), a) == animators_.end()) animators_.push_back(a);
 }
 
 void AnimSystem::Remove(Animator* a) {
@@ -40,8 +39,7 @@ void AnimSystem::LateUpdate() {
     }
     iterating_ = false;
     if (holes_) {
-        animators_.erase(std::remove(animators_.begin(), animators_.end(), nullptr),
-                         animators_.end());
+        animators_.erase(std::remove(animators_.begin(), animators_.end(), nullptr), animators_.end());
         holes_ = false;
     }
 }

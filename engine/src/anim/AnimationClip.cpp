@@ -8,8 +8,7 @@ glm::vec4 AnimCurve::SampleNumber(float t) const {
     if (times.empty()) return {};
     if (t <= times.front()) return numbers.front();
     if (t >= times.back()) return numbers.back();
-    const size_t hi =
-        static_cast<size_t>(std::upper_bound(times.begin(), times.end(), t) - times.begin());
+    const size_t hi = static_cast<size_t>(std::upper_bound(times.begin(), times.end(), t) - times.begin());
     const size_t lo = hi - 1;
     const float span = times[hi] - times[lo];
     if (span <= 0) return numbers[hi];

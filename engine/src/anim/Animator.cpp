@@ -100,9 +100,8 @@ std::string ReadText(const AnimBinding& b) {
             return *ops.assetName(p);
         case FieldKind::Enum: {
             const int i = ops.getEnum(p);
-            return i >= 0 && i < static_cast<int>(ops.enumNames->size())
-                       ? (*ops.enumNames)[static_cast<size_t>(i)]
-                       : std::string();
+            return i >= 0 && i < static_cast<int>(ops.enumNames->size()) ? (*ops.enumNames)[static_cast<size_t>(i)]
+                                                                         : std::string();
         }
         default:
             return {};
@@ -198,11 +197,8 @@ std::string FieldCompatibility(const AnimCurve& c, const TypeOps& ops) {
     const std::string name = c.component + "." + c.field;
     if (c.channel >= 0) {
         const bool ok = (ops.kind == FieldKind::Vec2 && c.channel < 2) ||
-                        (ops.kind == FieldKind::Vec3 && c.channel < 3) ||
-                        ops.kind == FieldKind::Color;
-        return ok ? ""
-                  : name + " (" + ops.typeName + ") has no channel " +
-                        c.property.substr(c.field.size() + 1);
+                        (ops.kind == FieldKind::Vec3 && c.channel < 3) || ops.kind == FieldKind::Color;
+        return ok ? "" : name + " (" + ops.typeName + ") has no channel " + c.property.substr(c.field.size() + 1);
     }
     bool ok = false;
     switch (c.value) {
@@ -222,12 +218,10 @@ std::string FieldCompatibility(const AnimCurve& c, const TypeOps& ops) {
             ok = ops.kind == FieldKind::Color;
             break;
         case CurveValue::String:
-            ok = ops.kind == FieldKind::String || ops.kind == FieldKind::Asset ||
-                 ops.kind == FieldKind::Enum;
+            ok = ops.kind == FieldKind::String || ops.kind == FieldKind::Asset || ops.kind == FieldKind::Enum;
             if (ok && ops.kind == FieldKind::Enum)
                 for (const auto& s : c.strings)
-                    if (std::find(ops.enumNames->begin(), ops.enumNames->end(), s) ==
-                        ops.enumNames->end())
+                    if (std::find(ops.enumNames->begin(), ops.enumNames->end(), s) == ops.enumNames->end())
                         return name + " has no value \"" + s + "\"";
             break;
     }
@@ -236,8 +230,7 @@ std::string FieldCompatibility(const AnimCurve& c, const TypeOps& ops) {
 
 Animator::Animator() = default;
 
-Animator::Animator(const Animator& other)
-    : Component(other), controller(other.controller), speed(other.speed) {}
+Animator::Animator(const Animator& other) : Component(other), controller(other.controller), speed(other.speed) {}
 
 Animator::~Animator() = default;
 
@@ -266,13 +259,10 @@ void Animator::Warn(const std::string& what) {
 }
 
 void Animator::WarnParameter(const std::string& name, bool ok) const {
-    if (ok || std::find(warnedParameters_.begin(), warnedParameters_.end(), name) !=
-                  warnedParameters_.end())
-        return;
+    if (ok || std::find(warnedParameters_.begin(), warnedParameters_.end(), name) != warnedParameters_.end()) return;
     warnedParameters_.push_back(name);
     const std::string source = machine_ ? machine_->controller().source : "no controller";
-    Log::Warning("Animator on '" + object().Path() + "' (" + source + "): no parameter '" + name +
-                 "' of that kind");
+    Log::Warning("Animator on '" + object().Path() + "' (" + source + "): no parameter '" + name + "' of that kind");
 }
 
 void Animator::Bind(bool full) {
@@ -312,8 +302,7 @@ void Animator::Bind(bool full) {
     }
     for (size_t bi = 0; bi < bindings_.size(); ++bi) {
         AnimBinding& b = bindings_[bi];
-        if (b.resolved && b.object.Get() && (b.target != CurveTarget::Field || b.owner.Get()))
-            continue;
+        if (b.resolved && b.object.Get() && (b.target != CurveTarget::Field || b.owner.Get())) continue;
         b.resolved = false;
         std::string problem;
         Transform* t = b.path.empty() ? &transform() : transform().Find(b.path);
@@ -344,8 +333,8 @@ void Animator::Bind(bool full) {
         if (!problem.empty()) {
             if (full) {
                 std::string label = b.path.empty() ? "." : b.path;
-                Warn("cannot animate " + label + ":" +
-                     (b.component.empty() ? "" : b.component + ".") + b.field + ": " + problem);
+                Warn("cannot animate " + label + ":" + (b.component.empty() ? "" : b.component + ".") + b.field + ": " +
+                     problem);
             }
             continue;
         }
@@ -454,8 +443,7 @@ void Animator::DispatchEvents() {
         if (t) {
             std::vector<Ref<Component>> targets;
             for (const auto& comp : t->object().components())
-                if (comp->type() && comp->type()->FindMethod(e.function))
-                    targets.emplace_back(comp.get());
+                if (comp->type() && comp->type()->FindMethod(e.function)) targets.emplace_back(comp.get());
             for (auto& r : targets) {
                 Component* comp = r.Get();
                 if (!comp) continue;
@@ -464,11 +452,9 @@ void Animator::DispatchEvents() {
                 if (!HandleTable::Resolve(self)) return;  // a receiver destroyed this animator
             }
         }
-        if (!received && std::find(warnedEvents_.begin(), warnedEvents_.end(), e.function) ==
-                             warnedEvents_.end()) {
+        if (!received && std::find(warnedEvents_.begin(), warnedEvents_.end(), e.function) == warnedEvents_.end()) {
             warnedEvents_.push_back(e.function);
-            const std::string clipName =
-                machine_->controller().clips[static_cast<size_t>(f.clip)].name;
+            const std::string clipName = machine_->controller().clips[static_cast<size_t>(f.clip)].name;
             Warn("event '" + e.function + "' of clip '" + clipName + "' has no receiver on '" +
                  (e.path.empty() ? object().name : e.path) + "'");
         }
@@ -525,8 +511,7 @@ const std::string& Animator::GetCurrentStateName(int layer) const {
 }
 
 bool Animator::IsInState(int layer, const std::string& stateName) const {
-    return machine_ && machine_->CurrentState(layer) >= 0 &&
-           machine_->CurrentStateName(layer) == stateName;
+    return machine_ && machine_->CurrentState(layer) >= 0 && machine_->CurrentStateName(layer) == stateName;
 }
 
 float Animator::GetNormalizedTime(int layer) const {
@@ -545,8 +530,7 @@ void Animator::Play(const std::string& stateName, int layer) {
             return;
         }
     }
-    Warn("Play: no state '" + stateName + "'" +
-         (layer >= 0 ? " on layer " + std::to_string(layer) : ""));
+    Warn("Play: no state '" + stateName + "'" + (layer >= 0 ? " on layer " + std::to_string(layer) : ""));
 }
 
 void Animator::OnEnable() {

@@ -87,8 +87,7 @@ void ParseParameters(const json& arr, AnimatorController& c) {
         AnimParameter param;
         param.name = GetString(Req(p, path, "name"), path + ".name");
         if (param.name.empty()) Fail(path + ".name", "empty name");
-        if (c.FindParameter(param.name) >= 0)
-            Fail(path + ".name", "duplicate parameter " + Quote(param.name));
+        if (c.FindParameter(param.name) >= 0) Fail(path + ".name", "duplicate parameter " + Quote(param.name));
         param.type = ParseParamType(Req(p, path, "type"), path + ".type");
         if (const json* d = Opt(p, "default")) {
             const std::string dp = path + ".default";
@@ -140,8 +139,8 @@ int ChannelIndex(const std::string& suffix, bool color) {
 }
 
 // Reads one key value of a curve whose value type is `kind` (already fixed).
-void ReadValue(const json& v, const std::string& path, CurveValue kind, glm::vec4& number,
-               std::string& text, bool uniformScale) {
+void ReadValue(const json& v, const std::string& path, CurveValue kind, glm::vec4& number, std::string& text,
+               bool uniformScale) {
     switch (kind) {
         case CurveValue::Float:
             number = glm::vec4(GetNumber(v, path), 0, 0, 0);
@@ -156,15 +155,13 @@ void ReadValue(const json& v, const std::string& path, CurveValue kind, glm::vec
             if (v.is_string()) {
                 Color c;
                 if (!ParseHtmlColor(v.get<std::string>(), c))
-                    Fail(path,
-                         "bad colour " + Quote(v.get<std::string>()) + " (#RRGGBB or #RRGGBBAA)");
+                    Fail(path, "bad colour " + Quote(v.get<std::string>()) + " (#RRGGBB or #RRGGBBAA)");
                 number = {c.r, c.g, c.b, c.a};
                 return;
             }
             if (!v.is_array() || (v.size() != 3 && v.size() != 4))
                 Fail(path, "expected a colour: \"#RRGGBBAA\" or [r, g, b, a]");
-            number = {GetNumber(v[0], path + "[0]"), GetNumber(v[1], path + "[1]"),
-                      GetNumber(v[2], path + "[2]"),
+            number = {GetNumber(v[0], path + "[0]"), GetNumber(v[1], path + "[1]"), GetNumber(v[2], path + "[2]"),
                       v.size() == 4 ? GetNumber(v[3], path + "[3]") : 1.f};
             return;
         }
@@ -177,8 +174,7 @@ void ReadValue(const json& v, const std::string& path, CurveValue kind, glm::vec
             }
             const size_t want = kind == CurveValue::Vec2 ? 2 : 3;
             if (!v.is_array() || v.size() < 2 || v.size() > want)
-                Fail(path,
-                     kind == CurveValue::Vec2 ? "expected [x, y]" : "expected [x, y] or [x, y, z]");
+                Fail(path, kind == CurveValue::Vec2 ? "expected [x, y]" : "expected [x, y] or [x, y, z]");
             number = {GetNumber(v[0], path + "[0]"), GetNumber(v[1], path + "[1]"), 0, 0};
             if (v.size() == 3)
                 number.z = GetNumber(v[2], path + "[2]");
@@ -218,8 +214,7 @@ AnimCurve ParseCurve(const json& j, const std::string& path, const CurveFieldChe
     const json* field = Opt(j, "field");
     const json* keys = Opt(j, "keys");
     const json* frames = Opt(j, "frames");
-    if (prop && (comp || field))
-        Fail(path, "give either \"property\" or \"component\" + \"field\", not both");
+    if (prop && (comp || field)) Fail(path, "give either \"property\" or \"component\" + \"field\", not both");
     if (keys && frames) Fail(path, "give either \"keys\" or \"frames\", not both");
     if (!keys && !frames) Fail(path + ".keys", "missing");
     bool uniformScale = false;
@@ -237,16 +232,12 @@ AnimCurve ParseCurve(const json& j, const std::string& path, const CurveFieldChe
         curve.target = info->target;
         curve.value = info->value;
         if (dot != std::string::npos) {
-            curve.channel = info->value == CurveValue::Vec3
-                                ? ChannelIndex(curve.property.substr(dot + 1), false)
-                                : -1;
-            if (curve.channel < 0)
-                Fail(path + ".property", "unknown channel in " + Quote(curve.property));
+            curve.channel = info->value == CurveValue::Vec3 ? ChannelIndex(curve.property.substr(dot + 1), false) : -1;
+            if (curve.channel < 0) Fail(path + ".property", "unknown channel in " + Quote(curve.property));
             curve.value = CurveValue::Float;
         }
         uniformScale = curve.target == CurveTarget::LocalScale && curve.channel < 0;
-        if (frames)
-            Fail(path + ".frames", "frames drive a component field, not " + Quote(curve.property));
+        if (frames) Fail(path + ".frames", "frames drive a component field, not " + Quote(curve.property));
     } else {
         if (!comp) Fail(path, "missing \"property\" (or \"component\" + \"field\")");
         curve.target = CurveTarget::Field;
@@ -261,21 +252,18 @@ AnimCurve ParseCurve(const json& j, const std::string& path, const CurveFieldChe
             curve.channel = ChannelIndex(suffix, true);
             if (curve.channel < 0) curve.channel = ChannelIndex(suffix, false);
             if (curve.channel < 0)
-                Fail(path + ".field",
-                     "unknown channel in " + Quote(curve.property) + " (x y z or r g b a)");
+                Fail(path + ".field", "unknown channel in " + Quote(curve.property) + " (x y z or r g b a)");
         }
     }
 
     if (frames) {
-        if (!frames->is_array() || frames->empty())
-            Fail(path + ".frames", "expected a list of names");
+        if (!frames->is_array() || frames->empty()) Fail(path + ".frames", "expected a list of names");
         const float rate = GetNumber(Req(j, path, "frameRate"), path + ".frameRate");
         if (!(rate > 0)) Fail(path + ".frameRate", "must be above 0");
         if (curve.channel >= 0) Fail(path + ".field", "frames drive a whole field, not a channel");
         curve.value = CurveValue::String;
         for (size_t i = 0; i < frames->size(); ++i) {
-            curve.strings.push_back(
-                GetString((*frames)[i], path + ".frames[" + std::to_string(i) + "]"));
+            curve.strings.push_back(GetString((*frames)[i], path + ".frames[" + std::to_string(i) + "]"));
             curve.times.push_back(static_cast<float>(i) / rate);
             curve.numbers.emplace_back(0);
         }
@@ -285,8 +273,7 @@ AnimCurve ParseCurve(const json& j, const std::string& path, const CurveFieldChe
         curve.numbers.emplace_back(0);
     } else {
         if (Opt(j, "frameRate")) Fail(path + ".frameRate", "only with \"frames\"");
-        if (!keys->is_array() || keys->empty())
-            Fail(path + ".keys", "expected a list of {\"time\", \"value\"}");
+        if (!keys->is_array() || keys->empty()) Fail(path + ".keys", "expected a list of {\"time\", \"value\"}");
         if (curve.target == CurveTarget::Field && curve.channel < 0) {
             const json& k0 = (*keys)[0];
             if (!k0.is_object() || !k0.contains("value")) Fail(path + ".keys[0].value", "missing");
@@ -300,8 +287,7 @@ AnimCurve ParseCurve(const json& j, const std::string& path, const CurveFieldChe
             CheckKeys(k, kp, {"time", "value"});
             const float t = GetNumber(Req(k, kp, "time"), kp + ".time");
             if (t < 0) Fail(kp + ".time", "must not be negative");
-            if (!curve.times.empty() && t < curve.times.back())
-                Fail(kp + ".time", "keys must be in time order");
+            if (!curve.times.empty() && t < curve.times.back()) Fail(kp + ".time", "keys must be in time order");
             glm::vec4 number(0);
             std::string text;
             ReadValue(Req(k, kp, "value"), kp + ".value", curve.value, number, text, uniformScale);
@@ -340,8 +326,7 @@ AnimEvent ParseEvent(const json& j, const std::string& path) {
     return e;
 }
 
-AnimationClip ParseClip(const std::string& name, const json& j, const std::string& path,
-                        const CurveFieldCheck& check) {
+AnimationClip ParseClip(const std::string& name, const json& j, const std::string& path, const CurveFieldCheck& check) {
     CheckKeys(j, path, {"length", "loop", "curves", "events"});
     AnimationClip clip;
     clip.name = name;
@@ -350,21 +335,18 @@ AnimationClip ParseClip(const std::string& name, const json& j, const std::strin
     if (const json* cs = Opt(j, "curves")) {
         if (!cs->is_array()) Fail(path + ".curves", "expected a list");
         for (size_t i = 0; i < cs->size(); ++i) {
-            clip.curves.push_back(
-                ParseCurve((*cs)[i], path + ".curves[" + std::to_string(i) + "]", check));
+            clip.curves.push_back(ParseCurve((*cs)[i], path + ".curves[" + std::to_string(i) + "]", check));
             end = std::max(end, clip.curves.back().times.back());
         }
     }
     if (const json* es = Opt(j, "events")) {
         if (!es->is_array()) Fail(path + ".events", "expected a list");
         for (size_t i = 0; i < es->size(); ++i) {
-            clip.events.push_back(
-                ParseEvent((*es)[i], path + ".events[" + std::to_string(i) + "]"));
+            clip.events.push_back(ParseEvent((*es)[i], path + ".events[" + std::to_string(i) + "]"));
             end = std::max(end, clip.events.back().time);
         }
-        std::stable_sort(
-            clip.events.begin(), clip.events.end(),
-            [](const AnimEvent& a, const AnimEvent& b) { return a.timeUs < b.timeUs; });
+        std::stable_sort(clip.events.begin(), clip.events.end(),
+                         [](const AnimEvent& a, const AnimEvent& b) { return a.timeUs < b.timeUs; });
     }
     clip.length = end;
     if (const json* l = Opt(j, "length")) {
@@ -372,8 +354,7 @@ AnimationClip ParseClip(const std::string& name, const json& j, const std::strin
         if (clip.length < 0) Fail(path + ".length", "must not be negative");
     }
     clip.lengthUs = ToUs(clip.length);
-    if (clip.loop && clip.lengthUs <= 0)
-        Fail(path + ".length", "a looping clip needs a length above 0");
+    if (clip.loop && clip.lengthUs <= 0) Fail(path + ".length", "a looping clip needs a length above 0");
     return clip;
 }
 
@@ -385,8 +366,7 @@ ConditionMode ParseMode(const std::string& m, const std::string& path) {
     if (m == "less") return ConditionMode::Less;
     if (m == "equals") return ConditionMode::Equals;
     if (m == "notEquals") return ConditionMode::NotEquals;
-    Fail(path,
-         "unknown mode " + Quote(m) + " (true, false, trigger, greater, less, equals, notEquals)");
+    Fail(path, "unknown mode " + Quote(m) + " (true, false, trigger, greater, less, equals, notEquals)");
 }
 
 AnimCondition ParseCondition(const json& j, const std::string& path, const AnimatorController& c) {
@@ -418,9 +398,7 @@ AnimCondition ParseCondition(const json& j, const std::string& path, const Anima
                    cond.mode == ConditionMode::Equals || cond.mode == ConditionMode::NotEquals;
             break;
     }
-    if (!fits)
-        Fail(path + ".mode",
-             "does not apply to " + std::string(ToString(type)) + " parameter " + Quote(name));
+    if (!fits) Fail(path + ".mode", "does not apply to " + std::string(ToString(type)) + " parameter " + Quote(name));
     const bool numeric = type == AnimParamType::Int || type == AnimParamType::Float;
     if (numeric)
         cond.threshold = GetNumber(Req(j, path, "value"), path + ".value");
@@ -433,8 +411,7 @@ void ParseLayer(const json& j, const std::string& path, AnimatorController& c, A
     CheckKeys(j, path, {"name", "defaultState", "states", "transitions"});
     if (const json* n = Opt(j, "name")) layer.name = GetString(*n, path + ".name");
     const json& states = Req(j, path, "states");
-    if (!states.is_array() || states.empty())
-        Fail(path + ".states", "expected a list of at least one state");
+    if (!states.is_array() || states.empty()) Fail(path + ".states", "expected a list of at least one state");
     auto findState = [&](const std::string& n) -> int {
         for (size_t i = 0; i < layer.states.size(); ++i)
             if (layer.states[i].name == n) return static_cast<int>(i);
@@ -458,8 +435,7 @@ void ParseLayer(const json& j, const std::string& path, AnimatorController& c, A
             st.speed = GetNumber(*sv, sp + ".speed");
             if (st.speed < 0) Fail(sp + ".speed", "must not be negative");
         }
-        if (const json* wd = Opt(s, "writeDefaults"))
-            st.writeDefaults = GetBool(*wd, sp + ".writeDefaults");
+        if (const json* wd = Opt(s, "writeDefaults")) st.writeDefaults = GetBool(*wd, sp + ".writeDefaults");
         layer.states.push_back(std::move(st));
     }
     layer.defaultState = 0;
@@ -474,8 +450,7 @@ void ParseLayer(const json& j, const std::string& path, AnimatorController& c, A
             const std::string tp = path + ".transitions[" + std::to_string(i) + "]";
             const json& t = (*ts)[i];
             CheckKeys(t, tp,
-                      {"from", "to", "conditions", "hasExitTime", "exitTime", "duration",
-                       "canTransitionToSelf"});
+                      {"from", "to", "conditions", "hasExitTime", "exitTime", "duration", "canTransitionToSelf"});
             AnimTransition tr;
             const std::string from = GetString(Req(t, tp, "from"), tp + ".from");
             const std::string to = GetString(Req(t, tp, "to"), tp + ".to");
@@ -486,23 +461,20 @@ void ParseLayer(const json& j, const std::string& path, AnimatorController& c, A
             if (const json* conds = Opt(t, "conditions")) {
                 if (!conds->is_array()) Fail(tp + ".conditions", "expected a list");
                 for (size_t k = 0; k < conds->size(); ++k)
-                    tr.conditions.push_back(ParseCondition(
-                        (*conds)[k], tp + ".conditions[" + std::to_string(k) + "]", c));
+                    tr.conditions.push_back(
+                        ParseCondition((*conds)[k], tp + ".conditions[" + std::to_string(k) + "]", c));
             }
-            if (const json* h = Opt(t, "hasExitTime"))
-                tr.hasExitTime = GetBool(*h, tp + ".hasExitTime");
+            if (const json* h = Opt(t, "hasExitTime")) tr.hasExitTime = GetBool(*h, tp + ".hasExitTime");
             if (const json* e = Opt(t, "exitTime")) {
                 tr.exitTime = GetNumber(*e, tp + ".exitTime");
                 if (tr.exitTime < 0) Fail(tp + ".exitTime", "must not be negative");
             }
             if (const json* d = Opt(t, "duration")) {
-                if (GetNumber(*d, tp + ".duration") != 0)
-                    Fail(tp + ".duration", "only 0 is supported (no blending)");
+                if (GetNumber(*d, tp + ".duration") != 0) Fail(tp + ".duration", "only 0 is supported (no blending)");
             }
             if (const json* s = Opt(t, "canTransitionToSelf")) {
                 tr.canTransitionToSelf = GetBool(*s, tp + ".canTransitionToSelf");
-                if (fromIndex >= 0)
-                    Fail(tp + ".canTransitionToSelf", "only for transitions from \"any\"");
+                if (fromIndex >= 0) Fail(tp + ".canTransitionToSelf", "only for transitions from \"any\"");
             }
             if (tr.conditions.empty() && !tr.hasExitTime)
                 Fail(tp, "needs a condition or an exit time (it would fire every frame)");
@@ -550,10 +522,8 @@ int AnimatorController::FindClip(const std::string& n) const {
     return -1;
 }
 
-std::shared_ptr<AnimatorController> AnimatorController::LoadFromText(const std::string& text,
-                                                                     const std::string& label,
-                                                                     std::string& error,
-                                                                     const CurveFieldCheck& check) {
+std::shared_ptr<AnimatorController> AnimatorController::LoadFromText(const std::string& text, const std::string& label,
+                                                                     std::string& error, const CurveFieldCheck& check) {
     json root;
     try {
         root = json::parse(text);
@@ -574,8 +544,7 @@ std::shared_ptr<AnimatorController> AnimatorController::LoadFromText(const std::
                 c->clips.push_back(ParseClip(it.key(), it.value(), "clips." + it.key(), check));
         }
         const json& layers = Req(root, "(top)", "layers");
-        if (!layers.is_array() || layers.empty())
-            Fail("layers", "expected a list of at least one layer");
+        if (!layers.is_array() || layers.empty()) Fail("layers", "expected a list of at least one layer");
         c->layers.resize(layers.size());
         for (size_t i = 0; i < layers.size(); ++i)
             ParseLayer(layers[i], "layers[" + std::to_string(i) + "]", *c, c->layers[i]);
@@ -591,8 +560,7 @@ std::shared_ptr<AnimatorController> AnimatorController::LoadFromText(const std::
     return c;
 }
 
-std::shared_ptr<AnimatorController> AnimatorController::LoadFile(const std::string& path,
-                                                                 std::string& error,
+std::shared_ptr<AnimatorController> AnimatorController::LoadFile(const std::string& path, std::string& error,
                                                                  const CurveFieldCheck& check) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -605,8 +573,7 @@ std::shared_ptr<AnimatorController> AnimatorController::LoadFile(const std::stri
     if (c) {
         const size_t slash = path.find_last_of('/');
         std::string base = path.substr(slash == std::string::npos ? 0 : slash + 1);
-        if (base.size() > 5 && base.compare(base.size() - 5, 5, ".json") == 0)
-            base.resize(base.size() - 5);
+        if (base.size() > 5 && base.compare(base.size() - 5, 5, ".json") == 0) base.resize(base.size() - 5);
         c->name = base;
     }
     return c;

@@ -33,8 +33,7 @@ AnimatorStateMachine::AnimatorStateMachine(std::shared_ptr<const AnimatorControl
         }
     }
     layers_.resize(controller_->layers.size());
-    for (size_t i = 0; i < layers_.size(); ++i)
-        layers_[i].state = controller_->layers[i].defaultState;
+    for (size_t i = 0; i < layers_.size(); ++i) layers_[i].state = controller_->layers[i].defaultState;
 }
 
 int AnimatorStateMachine::Param(const std::string& name) const {
@@ -130,10 +129,9 @@ void AnimatorStateMachine::Play(int layer, int state) {
     run.fresh = true;
 }
 
-void AnimatorStateMachine::FireEvents(int layer, const LayerRun& run, int64_t fromUs,
-                                      bool includeStart, std::vector<FiredEvent>& fired) const {
-    const AnimState& st =
-        controller_->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(run.state)];
+void AnimatorStateMachine::FireEvents(int layer, const LayerRun& run, int64_t fromUs, bool includeStart,
+                                      std::vector<FiredEvent>& fired) const {
+    const AnimState& st = controller_->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(run.state)];
     if (st.clip < 0) return;
     const AnimationClip& clip = controller_->clips[static_cast<size_t>(st.clip)];
     if (clip.events.empty()) return;
@@ -169,8 +167,7 @@ void AnimatorStateMachine::Step(int64_t dtUs, float speed, std::vector<FiredEven
         if (run.fresh) {
             run.fresh = false;
         } else {
-            const double scale =
-                static_cast<double>(speed) * def.states[static_cast<size_t>(run.state)].speed;
+            const double scale = static_cast<double>(speed) * def.states[static_cast<size_t>(run.state)].speed;
             if (scale > 0) run.timeUs += std::llround(static_cast<double>(dtUs) * scale);
         }
         // 2. events of this stretch
@@ -182,10 +179,8 @@ void AnimatorStateMachine::Step(int64_t dtUs, float speed, std::vector<FiredEven
         const AnimTransition* taken = nullptr;
         auto exitReached = [&](const AnimTransition& t) {
             if (!t.hasExitTime) return true;
-            const int64_t len =
-                st.clip < 0 ? 0 : controller_->clips[static_cast<size_t>(st.clip)].lengthUs;
-            const int64_t at =
-                std::llround(static_cast<double>(t.exitTime) * static_cast<double>(len));
+            const int64_t len = st.clip < 0 ? 0 : controller_->clips[static_cast<size_t>(st.clip)].lengthUs;
+            const int64_t at = std::llround(static_cast<double>(t.exitTime) * static_cast<double>(len));
             return run.timeUs + kExitToleranceUs >= at;
         };
         for (const auto& t : def.anyStateTransitions) {
@@ -203,8 +198,7 @@ void AnimatorStateMachine::Step(int64_t dtUs, float speed, std::vector<FiredEven
                 }
         if (taken) {
             for (const auto& c : taken->conditions)
-                if (controller_->parameters[static_cast<size_t>(c.parameter)].type ==
-                    AnimParamType::Trigger)
+                if (controller_->parameters[static_cast<size_t>(c.parameter)].type == AnimParamType::Trigger)
                     values_[static_cast<size_t>(c.parameter)] = 0;
             Enter(run, taken->to);
             FireEvents(layer, run, 0, true, fired);
@@ -232,8 +226,7 @@ int64_t AnimatorStateMachine::StateTimeUs(int layer) const {
 const AnimationClip* AnimatorStateMachine::CurrentClip(int layer) const {
     const int s = CurrentState(layer);
     if (s < 0) return nullptr;
-    const int c =
-        controller_->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(s)].clip;
+    const int c = controller_->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(s)].clip;
     return c < 0 ? nullptr : &controller_->clips[static_cast<size_t>(c)];
 }
 

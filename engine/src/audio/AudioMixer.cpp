@@ -155,8 +155,7 @@ AudioMixer::AudioMixer(AudioMixerOptions options) : options_(options) {
     }
     audible_ = open_ && driver_ != "dummy" && driver_ != "disk";
     if (audible_) {
-        Log::Info("Audio: playing on " + driver_ + " at " + std::to_string(deviceFrequency_) +
-                  " Hz");
+        Log::Info("Audio: playing on " + driver_ + " at " + std::to_string(deviceFrequency_) + " Hz");
     } else if (open_) {
         Log::Info("Audio: no output device (" + (why.empty() ? std::string("dummy driver") : why) +
                   "); running silently");
@@ -173,8 +172,7 @@ AudioMixer::~AudioMixer() {
     if (sdlInit_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-std::shared_ptr<AudioClip> AudioMixer::LoadClip(const std::string& path, const std::string& name,
-                                                std::string& error) {
+std::shared_ptr<AudioClip> AudioMixer::LoadClip(const std::string& path, const std::string& name, std::string& error) {
     SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
     if (!rw) {
         error = path + ": cannot open audio file (" + SDL_GetError() + ")";
@@ -185,10 +183,8 @@ std::shared_ptr<AudioClip> AudioMixer::LoadClip(const std::string& path, const s
     return clip;
 }
 
-std::shared_ptr<AudioClip> AudioMixer::LoadClipFromMemory(const void* data, size_t size,
-                                                          const std::string& name,
-                                                          const std::string& label,
-                                                          std::string& error) {
+std::shared_ptr<AudioClip> AudioMixer::LoadClipFromMemory(const void* data, size_t size, const std::string& name,
+                                                          const std::string& label, std::string& error) {
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (!rw) {
         error = label + ": " + SDL_GetError();
@@ -197,16 +193,15 @@ std::shared_ptr<AudioClip> AudioMixer::LoadClipFromMemory(const void* data, size
     return Decode(rw, name, label, error);
 }
 
-std::shared_ptr<AudioClip> AudioMixer::Decode(void* rwp, const std::string& name,
-                                              const std::string& label, std::string& error) {
+std::shared_ptr<AudioClip> AudioMixer::Decode(void* rwp, const std::string& name, const std::string& label,
+                                              std::string& error) {
     auto* rw = static_cast<SDL_RWops*>(rwp);
     std::shared_ptr<AudioClip> clip(new AudioClip());
     clip->name_ = name;
     if (open_) {
         Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
         if (!chunk) {
-            error =
-                label + ": not a WAV or OGG sound the mixer can decode (" + Mix_GetError() + ")";
+            error = label + ": not a WAV or OGG sound the mixer can decode (" + Mix_GetError() + ")";
             return nullptr;
         }
         clip->chunk_ = chunk;
@@ -221,14 +216,12 @@ std::shared_ptr<AudioClip> AudioMixer::Decode(void* rwp, const std::string& name
             error = label + ": cannot be measured without an audio mixer (" + SDL_GetError() + ")";
             return nullptr;
         }
-        const int bytesPerFrame =
-            wav.channels * static_cast<int>(SDL_AUDIO_BITSIZE(wav.format) / 8);
+        const int bytesPerFrame = wav.channels * static_cast<int>(SDL_AUDIO_BITSIZE(wav.format) / 8);
         clip->frequency_ = wav.freq;
         clip->frames_ = bytesPerFrame > 0 ? len / bytesPerFrame : 0;
         SDL_FreeWAV(buf);
     }
-    if (clip->frequency_ > 0)
-        clip->lengthUs_ = (clip->frames_ * 1000000 + clip->frequency_ / 2) / clip->frequency_;
+    if (clip->frequency_ > 0) clip->lengthUs_ = (clip->frames_ * 1000000 + clip->frequency_ / 2) / clip->frequency_;
     return clip;
 }
 
@@ -240,8 +233,7 @@ int AudioMixer::ChannelOf(VoiceId voice) const {
 }
 
 void AudioMixer::ApplyVolume(int channel) {
-    const float v =
-        masterMute_ ? 0.0f : channelVolume_[static_cast<size_t>(channel)] * masterVolume_;
+    const float v = masterMute_ ? 0.0f : channelVolume_[static_cast<size_t>(channel)] * masterVolume_;
     Mix_Volume(channel, ToMixVolume(v));
 }
 

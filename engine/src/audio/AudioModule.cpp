@@ -7,8 +7,7 @@
 
 namespace engine {
 
-AudioSystem::AudioSystem(Engine& engine, AudioMixer& mixer)
-    : mixer_(mixer), clock_(engine.clock()) {
+AudioSystem::AudioSystem(Engine& engine, AudioMixer& mixer) : mixer_(mixer), clock_(engine.clock()) {
     mixer_.SetClock(&clock_);
 }
 
@@ -17,8 +16,7 @@ AudioSystem::~AudioSystem() {
 }
 
 void AudioSystem::Add(AudioSource* source) {
-    if (std::find(sources_.begin(), sources_.end(), source) == sources_.end())
-        sources_.push_back(source);
+    if (std::find(sources_.begin(), sources_.end(), source) == sources_.end()) sources_.push_back(source);
 }
 
 void AudioSystem::Remove(AudioSource* source) {

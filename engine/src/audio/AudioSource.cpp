@@ -26,8 +26,7 @@ float AudioSource::EffectiveVolume() const {
 }
 
 void AudioSource::Record(const AudioClip& played, bool oneShot) {
-    if (AudioMixer* m = player_.mixer())
-        m->RecordStart({m->Frame(), object().Path(), played.name(), oneShot});
+    if (AudioMixer* m = player_.mixer()) m->RecordStart({m->Frame(), object().Path(), played.name(), oneShot});
 }
 
 void AudioSource::Play() {

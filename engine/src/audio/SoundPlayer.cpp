@@ -41,13 +41,11 @@ bool SoundPlayer::Play(const std::shared_ptr<AudioClip>& clip, bool loop, float 
     return true;
 }
 
-bool SoundPlayer::PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volumeScale,
-                              float volume) {
+bool SoundPlayer::PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volumeScale, float volume) {
     if (!clip) return false;
     // Reuse a finished slot so a long session of one-shots does not grow the list.
     const int64_t now = Now();
-    auto it = std::find_if(oneShots_.begin(), oneShots_.end(),
-                           [now](const Playback& p) { return !p.IsPlaying(now); });
+    auto it = std::find_if(oneShots_.begin(), oneShots_.end(), [now](const Playback& p) { return !p.IsPlaying(now); });
     if (it == oneShots_.end()) it = oneShots_.insert(oneShots_.end(), Playback{});
     StopPlayback(*it);
     it->clip = clip;
@@ -69,8 +67,7 @@ void SoundPlayer::Stop() {
 bool SoundPlayer::IsPlaying() const {
     const int64_t now = Now();
     if (main_.IsPlaying(now)) return true;
-    return std::any_of(oneShots_.begin(), oneShots_.end(),
-                       [now](const Playback& p) { return p.IsPlaying(now); });
+    return std::any_of(oneShots_.begin(), oneShots_.end(), [now](const Playback& p) { return p.IsPlaying(now); });
 }
 
 void SoundPlayer::Update(float volume) {

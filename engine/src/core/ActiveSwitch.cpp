@@ -4,7 +4,9 @@
 
 namespace engine {
 
-Object* ActiveSwitch::Target() { return target ? target.Get() : &object(); }
+Object* ActiveSwitch::Target() {
+    return target ? target.Get() : &object();
+}
 
 void ActiveSwitch::Toggle() {
     Object* t = Target();

@@ -57,7 +57,8 @@ bool ReadJsonValue(FieldKind kind, void* value, const json& j) {
             *static_cast<Color*>(value) = c;
             return true;
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -122,10 +123,14 @@ private:
 json WriteJsonValue(const void* cvalue, const TypeOps& ops) {
     void* value = const_cast<void*>(cvalue);
     switch (ops.kind) {
-        case FieldKind::Bool: return *static_cast<bool*>(value);
-        case FieldKind::Int: return *static_cast<int*>(value);
-        case FieldKind::Float: return Num(*static_cast<float*>(value));
-        case FieldKind::String: return *static_cast<std::string*>(value);
+        case FieldKind::Bool:
+            return *static_cast<bool*>(value);
+        case FieldKind::Int:
+            return *static_cast<int*>(value);
+        case FieldKind::Float:
+            return Num(*static_cast<float*>(value));
+        case FieldKind::String:
+            return *static_cast<std::string*>(value);
         case FieldKind::Enum: {
             int v = ops.getEnum(value);
             const auto& names = *ops.enumNames;
@@ -163,7 +168,8 @@ json WriteJsonValue(const void* cvalue, const TypeOps& ops) {
             ops.reflect(value, w);
             return obj;
         }
-        case FieldKind::Ref: return RefToJson(ops.getHandle(value));
+        case FieldKind::Ref:
+            return RefToJson(ops.getHandle(value));
         case FieldKind::Asset: {
             auto* name = ops.assetName(value);
             if (name->empty()) return nullptr;
@@ -246,7 +252,8 @@ std::string Engine::DumpJson() const {
         }
     }
     json log = json::array();
-    for (auto& e : Log::Entries()) log.push_back({{"frame", e.frame}, {"level", ToString(e.level)}, {"message", e.message}});
+    for (auto& e : Log::Entries())
+        log.push_back({{"frame", e.frame}, {"level", ToString(e.level)}, {"message", e.message}});
     doc["log"] = log;
     return doc.dump(1);
 }

@@ -29,7 +29,9 @@ bool ExecBefore(const Component* a, const Component* b) {
 }
 }  // namespace
 
-AssetRegistry* CurrentAssets() { return gCurrent ? &gCurrent->assets() : nullptr; }
+AssetRegistry* CurrentAssets() {
+    return gCurrent ? &gCurrent->assets() : nullptr;
+}
 
 // ---- registry ----
 ComponentType& ComponentRegistry::Add(std::unique_ptr<ComponentType> t) {
@@ -123,7 +125,9 @@ Engine& Engine::Current() {
     assert(gCurrent && "no engine");
     return *gCurrent;
 }
-Engine* Engine::TryCurrent() { return gCurrent; }
+Engine* Engine::TryCurrent() {
+    return gCurrent;
+}
 
 System& Engine::AddSystem(std::unique_ptr<System> system) {
     systems_.push_back(std::move(system));
@@ -222,7 +226,9 @@ void Engine::RegisterLive(Component& c) {
     }
 }
 
-void Engine::UnregisterLive(Component&) { ++updateListStale_; }
+void Engine::UnregisterLive(Component&) {
+    ++updateListStale_;
+}
 
 static Component* Live(Handle h) {
     auto* c = static_cast<Component*>(HandleTable::Resolve(h));
@@ -255,9 +261,8 @@ void Engine::MergeLive() {
             updateList_.push_back(h);
             continue;
         }
-        auto pos = std::upper_bound(updateList_.begin(), updateList_.end(), h, [&](Handle a, Handle b) {
-            return key(Live(a)) < key(Live(b));
-        });
+        auto pos = std::upper_bound(updateList_.begin(), updateList_.end(), h,
+                                    [&](Handle a, Handle b) { return key(Live(a)) < key(Live(b)); });
         updateList_.insert(pos, h);
     }
     newLive_.clear();
@@ -283,7 +288,8 @@ namespace {
 // Re-points references that target the original tree to the copies.
 class RemapVisitor : public Reflector {
 public:
-    explicit RemapVisitor(const std::unordered_map<uint32_t, Handle>& map, const std::unordered_map<uint32_t, uint32_t>& gens)
+    explicit RemapVisitor(const std::unordered_map<uint32_t, Handle>& map,
+                          const std::unordered_map<uint32_t, uint32_t>& gens)
         : map_(map), gens_(gens) {}
     void VisitField(const char*, void* value, const TypeOps& ops) override { Visit(value, ops); }
 
@@ -307,11 +313,14 @@ private:
                 for (auto& k : keys) Visit(ops.entry(value, k), *ops.element);
                 break;
             }
-            case FieldKind::Struct: ops.reflect(value, *this); break;
+            case FieldKind::Struct:
+                ops.reflect(value, *this);
+                break;
             case FieldKind::Event:
                 for (auto& call : *ops.calls(value)) ReflectStruct(*this, call);
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     const std::unordered_map<uint32_t, Handle>& map_;
@@ -562,7 +571,9 @@ void Engine::LoadScene(const std::string& name) {
     hasPendingScene_ = true;
 }
 
-bool Engine::LoadSceneNow(const std::string& name) { return DoLoadScene(name, nullptr, ""); }
+bool Engine::LoadSceneNow(const std::string& name) {
+    return DoLoadScene(name, nullptr, "");
+}
 
 bool Engine::LoadSceneFromText(const std::string& name, const std::string& json, const std::string& label) {
     return DoLoadScene(name, &json, label);

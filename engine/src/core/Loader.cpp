@@ -17,9 +17,9 @@ using json = nlohmann::json;
 struct Engine::Loader {
     Loader(Engine& e, std::string f, Scene* s) : engine(e), file(std::move(f)), scene(s) {}
     Engine& engine;
-    std::string file;         // for messages
-    Scene* scene = nullptr;   // absolute paths resolve in this scene (and live scenes)
-    Object* root = nullptr;   // template loads: paths are relative to this root
+    std::string file;        // for messages
+    Scene* scene = nullptr;  // absolute paths resolve in this scene (and live scenes)
+    Object* root = nullptr;  // template loads: paths are relative to this root
     int errors = 0;
 
     struct PendingRef {
@@ -67,8 +67,7 @@ public:
     }
     void ReportUnknown(const std::string& typeName) {
         for (auto& [k, v] : j_.items())
-            if (!used_.count(k) && !skip_.count(k))
-                loader_.Error(where_, "unknown field '" + k + "' of " + typeName);
+            if (!used_.count(k) && !skip_.count(k)) loader_.Error(where_, "unknown field '" + k + "' of " + typeName);
     }
 
 private:
@@ -81,13 +80,13 @@ private:
 }  // namespace
 
 void Engine::Loader::ReadValue(void* value, const TypeOps& ops, const json& j, const std::string& where) {
-    auto wrong = [&](const std::string& expected) {
-        Error(where, "expected " + expected + ", got " + j.dump());
-    };
+    auto wrong = [&](const std::string& expected) { Error(where, "expected " + expected + ", got " + j.dump()); };
     switch (ops.kind) {
         case FieldKind::Bool:
-            if (j.is_boolean()) *static_cast<bool*>(value) = j.get<bool>();
-            else wrong("true or false");
+            if (j.is_boolean())
+                *static_cast<bool*>(value) = j.get<bool>();
+            else
+                wrong("true or false");
             break;
         case FieldKind::Int:
             if (!JsonToInt(j, *static_cast<int*>(value))) wrong("a whole number");
@@ -96,8 +95,10 @@ void Engine::Loader::ReadValue(void* value, const TypeOps& ops, const json& j, c
             if (!JsonToFloat(j, *static_cast<float*>(value))) wrong("a number in float range");
             break;
         case FieldKind::String:
-            if (j.is_string()) *static_cast<std::string*>(value) = j.get<std::string>();
-            else wrong("a string");
+            if (j.is_string())
+                *static_cast<std::string*>(value) = j.get<std::string>();
+            else
+                wrong("a string");
             break;
         case FieldKind::Enum: {
             const auto& names = *ops.enumNames;
@@ -107,8 +108,8 @@ void Engine::Loader::ReadValue(void* value, const TypeOps& ops, const json& j, c
                         ops.setEnum(value, static_cast<int>(i));
                         return;
                     }
-            } else if (int n = -1; j.is_number_integer() && JsonToInt(j, n) && n >= 0 &&
-                                   n < static_cast<int>(names.size())) {
+            } else if (int n = -1;
+                       j.is_number_integer() && JsonToInt(j, n) && n >= 0 && n < static_cast<int>(names.size())) {
                 ops.setEnum(value, n);
                 return;
             }
@@ -120,7 +121,9 @@ void Engine::Loader::ReadValue(void* value, const TypeOps& ops, const json& j, c
         case FieldKind::Vec2:
         case FieldKind::Vec3:
         case FieldKind::Color:
-            if (!ReadJsonValue(ops.kind, value, j)) wrong(ops.kind == FieldKind::Color ? "a colour (\"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a])" : "an array of numbers");
+            if (!ReadJsonValue(ops.kind, value, j))
+                wrong(ops.kind == FieldKind::Color ? "a colour (\"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a])"
+                                                   : "an array of numbers");
             break;
         case FieldKind::List:
             if (!j.is_array()) {
@@ -169,7 +172,8 @@ void Engine::Loader::ReadValue(void* value, const TypeOps& ops, const json& j, c
                     // Checked now, loaded when first used.
                     ops.assetForget(value);
                     if (!assets->Locate(ops.assetType, j.get<std::string>(), err)) {
-                        Error(where, "asset '" + j.get<std::string>() + "' is missing" + (err.empty() ? "" : ": " + err));
+                        Error(where,
+                              "asset '" + j.get<std::string>() + "' is missing" + (err.empty() ? "" : ": " + err));
                         assets->MarkMissing(ops.assetType, j.get<std::string>());
                     }
                 } else if (assets->HasLoader(ops.assetType)) {
@@ -231,8 +235,7 @@ static bool ReadTransformKeys(Engine::Loader& l, Transform& t, const json& j, co
     vec("position", t.localPosition);
     vec("scale", t.localScale);
     if (auto it = j.find("rotation"); it != j.end()) {
-        if (!JsonToFloat(*it, t.localRotation))
-            l.Error(where, "'rotation' expects degrees, got " + it->dump());
+        if (!JsonToFloat(*it, t.localRotation)) l.Error(where, "'rotation' expects degrees, got " + it->dump());
     }
     return true;
 }
@@ -281,16 +284,22 @@ Object* Engine::Loader::Build(const json& j, Object* parent, Scene* inScene, con
     Object* o = owned.get();
     o->name = name;
     if (auto it = j.find("tag"); it != j.end()) {
-        if (it->is_string()) o->tag = it->get<std::string>();
-        else Error(where, "'tag' must be a string");
+        if (it->is_string())
+            o->tag = it->get<std::string>();
+        else
+            Error(where, "'tag' must be a string");
     }
     if (auto it = j.find("layer"); it != j.end()) {
-        if (int n = -1; it->is_number_integer() && JsonToInt(*it, n) && n >= 0 && n < 32) o->layer = n;
-        else Error(where, "'layer' must be a whole number 0..31");
+        if (int n = -1; it->is_number_integer() && JsonToInt(*it, n) && n >= 0 && n < 32)
+            o->layer = n;
+        else
+            Error(where, "'layer' must be a whole number 0..31");
     }
     if (auto it = j.find("active"); it != j.end()) {
-        if (it->is_boolean()) o->activeSelf_ = it->get<bool>();
-        else Error(where, "'active' must be true or false");
+        if (it->is_boolean())
+            o->activeSelf_ = it->get<bool>();
+        else
+            Error(where, "'active' must be true or false");
     }
     if (auto it = j.find("persistent"); it != j.end() && !it->is_boolean())
         Error(where, "'persistent' must be true or false");
@@ -345,8 +354,10 @@ Object* Engine::Loader::Build(const json& j, Object* parent, Scene* inScene, con
                     o->components_.push_back(std::move(fresh));
                 }
                 if (auto en = cj.find("enabled"); en != cj.end()) {
-                    if (en->is_boolean()) c->enabled_ = en->get<bool>();
-                    else Error(where, typeName + ".enabled must be true or false");
+                    if (en->is_boolean())
+                        c->enabled_ = en->get<bool>();
+                    else
+                        Error(where, typeName + ".enabled must be true or false");
                 }
                 ReadComponentFields(*c, cj, where + ", " + typeName);
             }
@@ -392,8 +403,10 @@ Object* Engine::Loader::FindTarget(const json& ref, const std::string& where) {
         size_t slash = path.find('/');
         Object* r = scene->FindRoot(path.substr(0, slash));
         if (r) {
-            if (slash == std::string::npos) found = r;
-            else if (auto* t = r->transform().Find(path.substr(slash + 1))) found = &t->object();
+            if (slash == std::string::npos)
+                found = r;
+            else if (auto* t = r->transform().Find(path.substr(slash + 1)))
+                found = &t->object();
         }
     }
     if (!found) {
@@ -429,7 +442,8 @@ void Engine::Loader::ResolveRefs() {
         }
         if (!chosen) {
             Error(r.where, "object '" + target->Path() + "' has no " +
-                               (type.empty() ? "component of the referenced kind" : "component '" + type + "' of the referenced kind"));
+                               (type.empty() ? "component of the referenced kind"
+                                             : "component '" + type + "' of the referenced kind"));
             r.ops->setHandle(r.value, Handle{});
             continue;
         }
@@ -578,8 +592,10 @@ bool Engine::SetField(Component& c, const std::string& field, const std::string&
     FieldAccess f = FindField(c, field);
     if (!f) {
         std::string msg = c.TypeName() + " has no field '" + field + "'";
-        if (error) *error = msg;
-        else Log::Error(msg);
+        if (error)
+            *error = msg;
+        else
+            Log::Error(msg);
         return false;
     }
     Loader loader{*this, "set", active_.get()};

@@ -22,27 +22,37 @@ LogState& State() {
 
 const char* ToString(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "info";
 }
 
-void Log::Info(const std::string& m) { Write(LogLevel::Info, m); }
-void Log::Warning(const std::string& m) { Write(LogLevel::Warning, m); }
-void Log::Error(const std::string& m) { Write(LogLevel::Error, m); }
+void Log::Info(const std::string& m) {
+    Write(LogLevel::Info, m);
+}
+void Log::Warning(const std::string& m) {
+    Write(LogLevel::Warning, m);
+}
+void Log::Error(const std::string& m) {
+    Write(LogLevel::Error, m);
+}
 
 void Log::Write(LogLevel level, const std::string& message) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
-    if (s.entries.size() >= kMaxEntries)
-        s.entries.erase(s.entries.begin(), s.entries.begin() + kMaxEntries / 2);
+    if (s.entries.size() >= kMaxEntries) s.entries.erase(s.entries.begin(), s.entries.begin() + kMaxEntries / 2);
     s.entries.push_back({s.frame, level, message});
     if (s.echo) std::fprintf(stderr, "[%s] %s\n", ToString(level), message.c_str());
 }
 
-const std::vector<LogEntry>& Log::Entries() { return State().entries; }
+const std::vector<LogEntry>& Log::Entries() {
+    return State().entries;
+}
 
 void Log::Clear() {
     auto& s = State();
@@ -63,7 +73,11 @@ bool Log::Contains(const std::string& needle, LogLevel level) {
     return false;
 }
 
-void Log::SetEcho(bool on) { State().echo = on; }
-void Log::SetFrame(int64_t frame) { State().frame = frame; }
+void Log::SetEcho(bool on) {
+    State().echo = on;
+}
+void Log::SetFrame(int64_t frame) {
+    State().frame = frame;
+}
 
 }  // namespace engine

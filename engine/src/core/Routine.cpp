@@ -31,7 +31,9 @@ constexpr std::size_t kFrameClasses = 64;
 
 std::vector<void*>* gFreeFrames[kFrameClasses];  // made on first use
 
-std::size_t FrameClass(std::size_t size) { return (size + kFrameStep - 1) / kFrameStep; }
+std::size_t FrameClass(std::size_t size) {
+    return (size + kFrameStep - 1) / kFrameStep;
+}
 }  // namespace
 
 void* Routine::promise_type::operator new(std::size_t size) {
@@ -44,7 +46,7 @@ void* Routine::promise_type::operator new(std::size_t size) {
         ASAN_UNPOISON_MEMORY_REGION(frame, c * kFrameStep);
         return frame;
     }
-    return ::operator new(c * kFrameStep);
+    return ::operator new(c* kFrameStep);
 }
 
 void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
@@ -86,7 +88,9 @@ static RoutineEntry* Park(Routine::Handle h, WaitKind kind) {
     return e;
 }
 
-void NextFrame::await_suspend(Routine::Handle h) noexcept { Park(h, WaitKind::NextFrame); }
+void NextFrame::await_suspend(Routine::Handle h) noexcept {
+    Park(h, WaitKind::NextFrame);
+}
 
 void WaitSeconds::await_suspend(Routine::Handle h) noexcept {
     if (auto* e = Park(h, WaitKind::Seconds))

@@ -14,7 +14,7 @@ enum class WaitKind { None, NextFrame, Seconds, Until, Realtime };
 // cleared and kept for the next start, so their strings keep their storage.
 struct RoutineEntry {
     RoutineId id = 0;
-    Handle owner;        // the component it runs on; empty for async tasks
+    Handle owner;  // the component it runs on; empty for async tasks
     bool async = false;
     std::string name;
     // Taken only when the routine is stopped while it runs: its owner may be gone by the time
@@ -24,7 +24,7 @@ struct RoutineEntry {
     std::coroutine_handle<> leaf;  // the innermost routine, the one to resume
     WaitKind wait = WaitKind::None;
     int64_t dueUs = 0;
-    int64_t frame = 0;   // the frame it suspended in: it never resumes in that same frame
+    int64_t frame = 0;  // the frame it suspended in: it never resumes in that same frame
     std::function<bool()> predicate;
     bool running = false;
     bool stopRequested = false;

@@ -80,7 +80,9 @@ void Engine::EndRoutine(RoutineMap::iterator it) {
     spareRoutines_.push_back(std::move(node));
 }
 
-RoutineId Engine::StartAsync(Routine routine) { return StartRoutineFor(nullptr, "", std::move(routine)); }
+RoutineId Engine::StartAsync(Routine routine) {
+    return StartRoutineFor(nullptr, "", std::move(routine));
+}
 
 size_t Engine::PendingAsyncCount() const {
     size_t n = 0;
@@ -121,16 +123,20 @@ void Engine::RunRoutines(bool async) {
     auto due = [this](RoutineEntry& e) {
         if (e.running || e.stopRequested || frame() <= e.frame) return false;
         switch (e.wait) {
-            case WaitKind::NextFrame: return true;
-            case WaitKind::Seconds: return clock_.timeUs() >= e.dueUs;
-            case WaitKind::Realtime: return clock_.realUs() >= e.dueUs;
+            case WaitKind::NextFrame:
+                return true;
+            case WaitKind::Seconds:
+                return clock_.timeUs() >= e.dueUs;
+            case WaitKind::Realtime:
+                return clock_.realUs() >= e.dueUs;
             case WaitKind::Until: {
                 bool ok = false;
                 Component* owner = static_cast<Component*>(HandleTable::Resolve(e.owner));
                 Guard("wait condition", owner, [&] { ok = e.predicate && e.predicate(); });
                 return ok;
             }
-            case WaitKind::None: return false;
+            case WaitKind::None:
+                return false;
         }
         return false;
     };

@@ -41,7 +41,9 @@ std::string AssetRegistry::Resolve(const std::string& relative) const {
     return "";
 }
 
-bool ListenerFailuresAreLogged() { return Engine::TryCurrent() != nullptr; }
+bool ListenerFailuresAreLogged() {
+    return Engine::TryCurrent() != nullptr;
+}
 
 void ReportListenerFailure(const char* message) {
     if (auto* e = Engine::TryCurrent()) e->ReportFailure("event listener", nullptr, message);

@@ -17,17 +17,33 @@ void Clock::Advance(double gameDt, double realDt) {
     ++frameCount_;
 }
 
-void Clock::Reset() { *this = Clock{}; }
+void Clock::Reset() {
+    *this = Clock{};
+}
 
-float Time::deltaTime() { return Engine::Current().clock().deltaTime(); }
-float Time::smoothDeltaTime() { return Engine::Current().clock().smoothDeltaTime(); }
-float Time::time() { return Engine::Current().clock().time(); }
-float Time::realtimeSinceStartup() { return Engine::Current().clock().realtimeSinceStartup(); }
-int64_t Time::frameCount() { return Engine::Current().clock().frameCount(); }
+float Time::deltaTime() {
+    return Engine::Current().clock().deltaTime();
+}
+float Time::smoothDeltaTime() {
+    return Engine::Current().clock().smoothDeltaTime();
+}
+float Time::time() {
+    return Engine::Current().clock().time();
+}
+float Time::realtimeSinceStartup() {
+    return Engine::Current().clock().realtimeSinceStartup();
+}
+int64_t Time::frameCount() {
+    return Engine::Current().clock().frameCount();
+}
 
 // ---- input ----
-void InputState::QueuePointer(const Vec2& pos, bool down) { pending_.push_back({pos, down ? 1 : 2}); }
-void InputState::QueueMove(const Vec2& pos) { pending_.push_back({pos, 0}); }
+void InputState::QueuePointer(const Vec2& pos, bool down) {
+    pending_.push_back({pos, down ? 1 : 2});
+}
+void InputState::QueueMove(const Vec2& pos) {
+    pending_.push_back({pos, 0});
+}
 
 void InputState::BeginFrame() {
     pressed_ = released_ = false;
@@ -59,19 +75,35 @@ Touch InputState::touch(int) const {
     return t;
 }
 
-bool Input::GetMouseButton(int) { return Engine::Current().input().held(); }
-bool Input::GetMouseButtonDown(int) { return Engine::Current().input().pressedThisFrame(); }
-bool Input::GetMouseButtonUp(int) { return Engine::Current().input().releasedThisFrame(); }
+bool Input::GetMouseButton(int) {
+    return Engine::Current().input().held();
+}
+bool Input::GetMouseButtonDown(int) {
+    return Engine::Current().input().pressedThisFrame();
+}
+bool Input::GetMouseButtonUp(int) {
+    return Engine::Current().input().releasedThisFrame();
+}
 Vec3 Input::mousePosition() {
     auto p = Engine::Current().input().pointer();
     return {p.x, p.y, 0};
 }
-int Input::touchCount() { return Engine::Current().input().touchCount(); }
-Touch Input::GetTouch(int i) { return Engine::Current().input().touch(i); }
-bool Input::isMobilePlatform() { return Engine::Current().input().mobilePlatform; }
+int Input::touchCount() {
+    return Engine::Current().input().touchCount();
+}
+Touch Input::GetTouch(int i) {
+    return Engine::Current().input().touch(i);
+}
+bool Input::isMobilePlatform() {
+    return Engine::Current().input().mobilePlatform;
+}
 
-int Screen::width() { return Engine::Current().screenWidth(); }
-int Screen::height() { return Engine::Current().screenHeight(); }
+int Screen::width() {
+    return Engine::Current().screenWidth();
+}
+int Screen::height() {
+    return Engine::Current().screenHeight();
+}
 
 // ---- random ----
 namespace {
@@ -95,6 +127,8 @@ float Random::Range(float minInclusive, float maxInclusive) {
     return static_cast<float>(minInclusive + (maxInclusive - minInclusive) * u);
 }
 
-void Random::Seed(unsigned seed) { Rng().seed(seed); }
+void Random::Seed(unsigned seed) {
+    Rng().seed(seed);
+}
 
 }  // namespace engine

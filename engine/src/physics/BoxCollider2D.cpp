@@ -1,7 +1,6 @@
 #include "engine/physics/BoxCollider2D.h"
 
 #include <cmath>
-
 #include <glm/geometric.hpp>
 
 #include "engine/core/Math.h"

@@ -45,5 +45,4 @@ void Collider2D::Reflect(Reflector& r) {
     r.Field("density", density);
 }
 
-
 }  // namespace engine

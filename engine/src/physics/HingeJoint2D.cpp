@@ -40,9 +40,13 @@ void HingeJoint2D::OnDisable() {
     if (system_) system_->Remove(*this);
 }
 
-float HingeJoint2D::jointAngle() const { return system_ ? system_->world().GetHingeAngle(joint_) : 0; }
+float HingeJoint2D::jointAngle() const {
+    return system_ ? system_->world().GetHingeAngle(joint_) : 0;
+}
 
-bool HingeJoint2D::isConnected() const { return system_ && system_->world().IsValid(joint_); }
+bool HingeJoint2D::isConnected() const {
+    return system_ && system_->world().IsValid(joint_);
+}
 
 void HingeJoint2D::Reflect(Reflector& r) {
     r.Field("connectedBody", connectedBody);

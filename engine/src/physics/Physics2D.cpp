@@ -13,7 +13,9 @@ PhysicsSystem* Synced() {
     return s;
 }
 
-uint32_t Mask(int layerMask) { return static_cast<uint32_t>(layerMask); }
+uint32_t Mask(int layerMask) {
+    return static_cast<uint32_t>(layerMask);
+}
 
 RaycastHit2D ToHit(PhysicsSystem& s, const std::optional<CastHit>& hit) {
     RaycastHit2D out;
@@ -29,8 +31,12 @@ RaycastHit2D ToHit(PhysicsSystem& s, const std::optional<CastHit>& hit) {
 
 }  // namespace
 
-Transform* RaycastHit2D::transform() const { return collider ? &collider->transform() : nullptr; }
-Rigidbody2D* RaycastHit2D::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
+Transform* RaycastHit2D::transform() const {
+    return collider ? &collider->transform() : nullptr;
+}
+Rigidbody2D* RaycastHit2D::rigidbody() const {
+    return collider ? collider->attachedRigidbody() : nullptr;
+}
 
 Collider2D* Physics2D::OverlapPoint(Vec2 point, int layerMask) {
     PhysicsSystem* s = Synced();
@@ -83,6 +89,8 @@ void Physics2D::SetGravity(Vec2 g) {
     if (auto* s = PhysicsSystem::Current()) s->world().SetGravity(g);
 }
 
-void Physics2D::SyncTransforms() { Synced(); }
+void Physics2D::SyncTransforms() {
+    Synced();
+}
 
 }  // namespace engine

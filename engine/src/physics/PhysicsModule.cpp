@@ -25,6 +25,8 @@ void RegisterPhysicsModule(Engine& engine) {
     });
 }
 
-PhysicsSystem* GetPhysicsSystem(Engine& engine) { return engine.GetSystem<PhysicsSystem>(); }
+PhysicsSystem* GetPhysicsSystem(Engine& engine) {
+    return engine.GetSystem<PhysicsSystem>();
+}
 
 }  // namespace engine

@@ -28,12 +28,20 @@ Affine2D Pose(Vec2 p, float degrees) {
     return m;
 }
 
-bool Near(float a, float b) { return std::abs(a - b) <= 1e-5f * std::max({1.0f, std::abs(a), std::abs(b)}); }
+bool Near(float a, float b) {
+    return std::abs(a - b) <= 1e-5f * std::max({1.0f, std::abs(a), std::abs(b)});
+}
 
-uint64_t Pack(Handle h) { return uint64_t(h.index) << 32 | h.generation; }
-Handle Unpack(uint64_t v) { return {uint32_t(v >> 32), uint32_t(v)}; }
+uint64_t Pack(Handle h) {
+    return uint64_t(h.index) << 32 | h.generation;
+}
+Handle Unpack(uint64_t v) {
+    return {uint32_t(v >> 32), uint32_t(v)};
+}
 
-void Key(std::vector<uint32_t>& k, float v) { k.push_back(std::bit_cast<uint32_t>(v)); }
+void Key(std::vector<uint32_t>& k, float v) {
+    k.push_back(std::bit_cast<uint32_t>(v));
+}
 void Key(std::vector<uint32_t>& k, Vec2 v) {
     Key(k, v.x);
     Key(k, v.y);
@@ -197,7 +205,8 @@ void PhysicsSystem::SyncBody(Rigidbody2D& b) {
         def.fixedRotation = b.freezeRotation;
         def.userData = Pack(b.handle());
         b.body_ = world_.CreateBody(def);
-        a = {b.bodyType, b.mass, b.gravityScale, b.drag, b.angularDrag, b.angularVelocity, b.velocity, b.freezeRotation};
+        a = {b.bodyType,        b.mass,     b.gravityScale,  b.drag, b.angularDrag,
+             b.angularVelocity, b.velocity, b.freezeRotation};
         b.watch_.Capture(t);
         return;
     }

@@ -20,19 +20,28 @@ constexpr float kMaxQueryDistance = 1e6f;
 constexpr float kWeldDistance = 0.5f * b2_linearSlop;
 constexpr float kMinPieceArea = 1e-6f;
 
-b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
-Vec2 FromB2(b2Vec2 v) { return {v.x, v.y}; }
+b2Vec2 ToB2(Vec2 v) {
+    return {v.x, v.y};
+}
+Vec2 FromB2(b2Vec2 v) {
+    return {v.x, v.y};
+}
 
 b2BodyType ToB2(BodyType t) {
     switch (t) {
-        case BodyType::Dynamic: return b2_dynamicBody;
-        case BodyType::Kinematic: return b2_kinematicBody;
-        case BodyType::Static: return b2_staticBody;
+        case BodyType::Dynamic:
+            return b2_dynamicBody;
+        case BodyType::Kinematic:
+            return b2_kinematicBody;
+        case BodyType::Static:
+            return b2_staticBody;
     }
     return b2_staticBody;
 }
 
-bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+bool Finite(Vec2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
 
 // Applies Box2D's own welding and rejects what it would assert on.
 bool UsablePiece(const Path2D& piece, std::vector<b2Vec2>& out) {
@@ -316,7 +325,8 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
                         }
                     }
                     if (dropped)
-                        Log::Warning(who() + ": " + std::to_string(dropped) + " sliver piece(s) too thin to simulate were left out");
+                        Log::Warning(who() + ": " + std::to_string(dropped) +
+                                     " sliver piece(s) too thin to simulate were left out");
                     if (d.paths.empty()) Log::Warning(who() + ": polygon has no paths; the collider has no shape");
                     break;
                 }
@@ -340,9 +350,7 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
         colliders.Free(index);
     }
 
-    bool Accepts(const b2Fixture* f, uint32_t mask) const {
-        return (mask >> RecOf(f).def.layer) & 1u;
-    }
+    bool Accepts(const b2Fixture* f, uint32_t mask) const { return (mask >> RecOf(f).def.layer) & 1u; }
 
     void Gather(const b2AABB& box, uint32_t mask) const {
         struct Cb : b2QueryCallback {
@@ -384,8 +392,12 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
 PhysicsWorld::PhysicsWorld(Vec2 gravity) : impl_(std::make_unique<Impl>(gravity)) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
-void PhysicsWorld::SetGravity(Vec2 gravity) { impl_->world.SetGravity(ToB2(gravity)); }
-Vec2 PhysicsWorld::gravity() const { return FromB2(impl_->world.GetGravity()); }
+void PhysicsWorld::SetGravity(Vec2 gravity) {
+    impl_->world.SetGravity(ToB2(gravity));
+}
+Vec2 PhysicsWorld::gravity() const {
+    return FromB2(impl_->world.GetGravity());
+}
 
 // ---- bodies ----
 
@@ -425,8 +437,12 @@ void PhysicsWorld::DestroyBody(BodyId id) {
     impl_->bodies.Free(id.index);
 }
 
-bool PhysicsWorld::IsValid(BodyId id) const { return impl_->bodies.Get(id) != nullptr; }
-size_t PhysicsWorld::bodyCount() const { return impl_->bodies.live; }
+bool PhysicsWorld::IsValid(BodyId id) const {
+    return impl_->bodies.Get(id) != nullptr;
+}
+size_t PhysicsWorld::bodyCount() const {
+    return impl_->bodies.live;
+}
 
 void PhysicsWorld::SetBodyType(BodyId id, BodyType type) {
     auto* b = impl_->bodies.Get(id);
@@ -440,9 +456,12 @@ BodyType PhysicsWorld::GetBodyType(BodyId id) const {
     const auto* b = impl_->bodies.Get(id);
     if (!b) return BodyType::Static;
     switch (b->body->GetType()) {
-        case b2_dynamicBody: return BodyType::Dynamic;
-        case b2_kinematicBody: return BodyType::Kinematic;
-        default: return BodyType::Static;
+        case b2_dynamicBody:
+            return BodyType::Dynamic;
+        case b2_kinematicBody:
+            return BodyType::Kinematic;
+        default:
+            return BodyType::Static;
     }
 }
 
@@ -522,8 +541,7 @@ void PhysicsWorld::AddForce(BodyId id, Vec2 force) {
     if (auto* b = impl_->bodies.Get(id); b && Finite(force)) b->body->ApplyForceToCenter(ToB2(force), true);
 }
 void PhysicsWorld::AddImpulse(BodyId id, Vec2 impulse) {
-    if (auto* b = impl_->bodies.Get(id); b && Finite(impulse))
-        b->body->ApplyLinearImpulseToCenter(ToB2(impulse), true);
+    if (auto* b = impl_->bodies.Get(id); b && Finite(impulse)) b->body->ApplyLinearImpulseToCenter(ToB2(impulse), true);
 }
 
 void PhysicsWorld::MovePosition(BodyId id, Vec2 position) {
@@ -549,7 +567,9 @@ uint64_t PhysicsWorld::GetUserData(BodyId id) const {
 
 // ---- colliders ----
 
-void PhysicsWorld::SetColliderNamer(std::function<std::string(uint64_t)> namer) { impl_->namer = std::move(namer); }
+void PhysicsWorld::SetColliderNamer(std::function<std::string(uint64_t)> namer) {
+    impl_->namer = std::move(namer);
+}
 
 ColliderId PhysicsWorld::CreateCollider(BodyId bodyId, const ColliderDef& def) {
     auto* b = impl_->bodies.Get(bodyId);
@@ -576,8 +596,12 @@ void PhysicsWorld::DestroyCollider(ColliderId id) {
     impl_->DestroyColliderRec(id.index, false);
 }
 
-bool PhysicsWorld::IsValid(ColliderId id) const { return impl_->colliders.Get(id) != nullptr; }
-size_t PhysicsWorld::colliderCount() const { return impl_->colliders.live; }
+bool PhysicsWorld::IsValid(ColliderId id) const {
+    return impl_->colliders.Get(id) != nullptr;
+}
+size_t PhysicsWorld::colliderCount() const {
+    return impl_->colliders.live;
+}
 
 void PhysicsWorld::SetColliderShape(ColliderId id, const ColliderDef& def) {
     auto* c = impl_->colliders.Get(id);
@@ -689,8 +713,9 @@ JointId PhysicsWorld::CreateHinge(const HingeDef& def) {
     jd.bodyA = other;
     jd.bodyB = own->body;
     jd.localAnchorB = ToB2(def.anchor);
-    jd.localAnchorA = def.autoConfigureConnectedAnchor ? other->GetLocalPoint(own->body->GetWorldPoint(ToB2(def.anchor)))
-                                                       : ToB2(def.connectedAnchor);
+    jd.localAnchorA = def.autoConfigureConnectedAnchor
+                          ? other->GetLocalPoint(own->body->GetWorldPoint(ToB2(def.anchor)))
+                          : ToB2(def.connectedAnchor);
     jd.referenceAngle = own->body->GetAngle() - other->GetAngle();
     jd.collideConnected = def.enableCollision;
     jd.enableLimit = def.useLimits;
@@ -714,7 +739,9 @@ void PhysicsWorld::DestroyJoint(JointId id) {
     impl_->joints.Free(id.index);
 }
 
-bool PhysicsWorld::IsValid(JointId id) const { return impl_->joints.Get(id) != nullptr; }
+bool PhysicsWorld::IsValid(JointId id) const {
+    return impl_->joints.Get(id) != nullptr;
+}
 
 Vec2 PhysicsWorld::GetHingeConnectedAnchor(JointId id) const {
     const auto* j = impl_->joints.Get(id);
@@ -765,7 +792,9 @@ void PhysicsWorld::Step(float dt) {
     std::erase_if(impl_->touching, [](const auto& entry) { return entry.second == 0; });
 }
 
-const std::vector<TriggerContact>& PhysicsWorld::TriggerContacts() const { return impl_->triggers; }
+const std::vector<TriggerContact>& PhysicsWorld::TriggerContacts() const {
+    return impl_->triggers;
+}
 
 bool PhysicsWorld::ColliderContains(ColliderId id, Vec2 point) const {
     const auto* c = impl_->colliders.Get(id);
@@ -789,7 +818,8 @@ void PhysicsWorld::OverlapPointAll(Vec2 point, std::vector<ColliderId>& out, uin
     out.clear();
     if (!Finite(point)) return;
     impl_->PointHits(point, layerMask);
-    for (const auto& entry : impl_->ordered) out.push_back({entry.first, impl_->colliders.items[entry.first].generation});
+    for (const auto& entry : impl_->ordered)
+        out.push_back({entry.first, impl_->colliders.items[entry.first].generation});
 }
 
 std::vector<ColliderId> PhysicsWorld::OverlapPointAll(Vec2 point, uint32_t layerMask) const {
@@ -798,8 +828,8 @@ std::vector<ColliderId> PhysicsWorld::OverlapPointAll(Vec2 point, uint32_t layer
     return out;
 }
 
-std::optional<CastHit> PhysicsWorld::BoxCast(Vec2 center, Vec2 size, float angleDegrees, Vec2 direction,
-                                             float distance, uint32_t layerMask) const {
+std::optional<CastHit> PhysicsWorld::BoxCast(Vec2 center, Vec2 size, float angleDegrees, Vec2 direction, float distance,
+                                             uint32_t layerMask) const {
     if (!Finite(center) || !Finite(size) || !Finite(direction) || !std::isfinite(angleDegrees)) return std::nullopt;
     const float len = std::sqrt(direction.x * direction.x + direction.y * direction.y);
     const Vec2 dir = len > 1e-12f ? direction / len : Vec2{0, 0};

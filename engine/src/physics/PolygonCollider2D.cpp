@@ -45,7 +45,8 @@ void PolygonCollider2D::SetPath(int index, Path2D points) {
 bool PolygonCollider2D::CreateFromSprite(const Sprite& source) {
     std::vector<Path2D> outline = TraceSprite(source, alphaThreshold, outlineTolerance);
     if (outline.empty()) {
-        Log::Warning(object().Path() + " (PolygonCollider2D): sprite '" + source.name + "' has no solid pixels to outline");
+        Log::Warning(object().Path() + " (PolygonCollider2D): sprite '" + source.name +
+                     "' has no solid pixels to outline");
         return false;
     }
     paths = std::move(outline);
@@ -62,11 +63,12 @@ const std::vector<Path2D>& PolygonCollider2D::Outline() {
     const Sprite* s = OutlineSource();
     const uint64_t texture = s && s->texture ? s->texture->id() : 0;
     const uint64_t version = s && s->texture ? s->texture->version() : 0;
-    if (s != tracedSprite_ || texture != tracedTexture_ || version != tracedVersion_ || alphaThreshold != tracedThreshold_ ||
-        outlineTolerance != tracedTolerance_) {
+    if (s != tracedSprite_ || texture != tracedTexture_ || version != tracedVersion_ ||
+        alphaThreshold != tracedThreshold_ || outlineTolerance != tracedTolerance_) {
         traced_ = s ? TraceSprite(*s, alphaThreshold, outlineTolerance) : std::vector<Path2D>{};
         if (s && traced_.empty())
-            Log::Warning(object().Path() + " (PolygonCollider2D): sprite '" + s->name + "' has no solid pixels to outline");
+            Log::Warning(object().Path() + " (PolygonCollider2D): sprite '" + s->name +
+                         "' has no solid pixels to outline");
         tracedSprite_ = s;
         tracedTexture_ = texture;
         tracedVersion_ = version;

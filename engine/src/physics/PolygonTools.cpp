@@ -66,8 +66,7 @@ int CornerCount(const std::vector<int>& poly, const std::vector<P>& pts, double 
     int count = 0;
     const size_t n = poly.size();
     for (size_t i = 0; i < n; ++i) {
-        if (std::abs(Cross(pts[poly[(i + n - 1) % n]], pts[poly[i]], pts[poly[(i + 1) % n]])) > crossEps)
-            ++count;
+        if (std::abs(Cross(pts[poly[(i + n - 1) % n]], pts[poly[i]], pts[poly[(i + 1) % n]])) > crossEps) ++count;
     }
     return count;
 }
@@ -75,15 +74,13 @@ int CornerCount(const std::vector<int>& poly, const std::vector<P>& pts, double 
 bool IsConvex(const std::vector<int>& poly, const std::vector<P>& pts, double crossEps) {
     const size_t n = poly.size();
     for (size_t i = 0; i < n; ++i)
-        if (Cross(pts[poly[(i + n - 1) % n]], pts[poly[i]], pts[poly[(i + 1) % n]]) < -crossEps)
-            return false;
+        if (Cross(pts[poly[(i + n - 1) % n]], pts[poly[i]], pts[poly[(i + 1) % n]]) < -crossEps) return false;
     return true;
 }
 
 bool SegmentsTouch(const P& a, const P& b, const P& c, const P& d) {
     const double d1 = Cross(c, d, a), d2 = Cross(c, d, b), d3 = Cross(a, b, c), d4 = Cross(a, b, d);
-    if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0)))
-        return true;
+    if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return true;
     auto onSeg = [](const P& s, const P& e, const P& q) {
         return std::min(s.x, e.x) <= q.x && q.x <= std::max(s.x, e.x) && std::min(s.y, e.y) <= q.y &&
                q.y <= std::max(s.y, e.y);
@@ -136,8 +133,8 @@ ConvexDecomposition DecomposeConvex(const Path2D& path, int maxVertices) {
     const double crossEps = std::max(extent * extent * 1e-10, 1e-14);
     RemoveDegenerate(pts, lenEps, 1e-9);
     if (pts.size() < 3) {
-        out.warning = "path has fewer than 3 distinct, non-collinear vertices (" +
-                      std::to_string(path.size()) + " given)";
+        out.warning =
+            "path has fewer than 3 distinct, non-collinear vertices (" + std::to_string(path.size()) + " given)";
         return out;
     }
     const double area = SignedAreaD(pts);
@@ -180,8 +177,8 @@ ConvexDecomposition DecomposeConvex(const Path2D& path, int maxVertices) {
                 }
             }
             if (!dropped) {
-                out.warning = "path intersects itself; " + std::to_string(m) +
-                              " vertices could not be split into convex pieces";
+                out.warning =
+                    "path intersects itself; " + std::to_string(m) + " vertices could not be split into convex pieces";
                 break;
             }
             sinceLastClip = 0;
@@ -213,8 +210,7 @@ ConvexDecomposition DecomposeConvex(const Path2D& path, int maxVertices) {
             ++sinceLastClip;
         }
     }
-    if (ring.size() == 3 && Cross(pts[ring[0]], pts[ring[1]], pts[ring[2]]) > crossEps)
-        tris.push_back(ring);
+    if (ring.size() == 3 && Cross(pts[ring[0]], pts[ring[1]], pts[ring[2]]) > crossEps) tris.push_back(ring);
 
     // 2. Merge neighbours across shared diagonals while the union stays convex and small.
     std::vector<std::vector<int>> pieces = std::move(tris);
@@ -240,8 +236,7 @@ ConvexDecomposition DecomposeConvex(const Path2D& path, int maxVertices) {
                 joined.reserve(pp.size() + qq.size() - 2);
                 for (size_t s = 0; s < pp.size(); ++s) joined.push_back(pp[(k + 1 + s) % pp.size()]);
                 for (size_t s = 2; s < qq.size(); ++s) joined.push_back(qq[(mq + s) % qq.size()]);
-                if (!IsConvex(joined, pts, crossEps) || CornerCount(joined, pts, crossEps) > maxVertices)
-                    continue;
+                if (!IsConvex(joined, pts, crossEps) || CornerCount(joined, pts, crossEps) > maxVertices) continue;
                 edgeOwner.erase({a, b});
                 edgeOwner.erase({b, a});
                 for (size_t s = 0; s < qq.size(); ++s) {

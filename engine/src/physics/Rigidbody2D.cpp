@@ -51,7 +51,9 @@ float Rigidbody2D::rotation() const {
     return transform().rotation();
 }
 
-bool Rigidbody2D::IsAwake() const { return system_ && system_->world().IsAwake(body_); }
+bool Rigidbody2D::IsAwake() const {
+    return system_ && system_->world().IsAwake(body_);
+}
 
 void Rigidbody2D::Reflect(Reflector& r) {
     r.Field("bodyType", bodyType);

@@ -116,8 +116,7 @@ struct Prefs::Impl {
         if (rc != SQLITE_OK) return Fail(rc, "open");
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
-        if (sqlite3_db_readonly(db, "main") == 1)
-            return {SQLITE_READONLY, "open: the file is read-only"};
+        if (sqlite3_db_readonly(db, "main") == 1) return {SQLITE_READONLY, "open: the file is read-only"};
 
         // Check before anything writes to the file.
         std::string check;
@@ -173,8 +172,7 @@ struct Prefs::Impl {
                 continue;
             }
             // A hand-edited or foreign row: skip it, the game falls back to its default.
-            Log::Warning("prefs: " + path + ": key '" + key + "' has an unusable value (kind '" +
-                         kind + "'); ignored");
+            Log::Warning("prefs: " + path + ": key '" + key + "' has an unusable value (kind '" + kind + "'); ignored");
         }
         if (rc != SQLITE_DONE) return Fail(rc, "read prefs");
         return {};
@@ -216,8 +214,8 @@ struct Prefs::Impl {
         if (!parent.empty() && !fs::is_directory(parent, ec)) {
             fs::create_directories(parent, ec);
             if (ec) {
-                Log::Error("prefs: cannot create folder " + parent.string() + " for " + path +
-                           ": " + ec.message() + "; preferences stay in memory and are not saved");
+                Log::Error("prefs: cannot create folder " + parent.string() + " for " + path + ": " + ec.message() +
+                           "; preferences stay in memory and are not saved");
                 return;
             }
         }
@@ -226,14 +224,13 @@ struct Prefs::Impl {
             std::string failure;
             const std::string target = MoveAside(failure);
             if (target.empty()) {
-                Log::Error("prefs: " + path + " is damaged (" + e.message +
-                           ") and could not be moved aside: " + failure +
-                           "; preferences stay in memory and are not saved");
+                Log::Error("prefs: " + path + " is damaged (" + e.message + ") and could not be moved aside: " +
+                           failure + "; preferences stay in memory and are not saved");
                 values.clear();
                 return;
             }
-            Log::Error("prefs: " + path + " is damaged (" + e.message + "); moved it to " +
-                       target + " and started with empty preferences");
+            Log::Error("prefs: " + path + " is damaged (" + e.message + "); moved it to " + target +
+                       " and started with empty preferences");
             e = OpenAndLoad();
         }
         if (e.rc) {
@@ -245,8 +242,7 @@ struct Prefs::Impl {
     }
 
     DbError BindText(sqlite3_stmt* s, int index, const std::string& text) {
-        int rc = sqlite3_bind_text(s, index, text.data(), static_cast<int>(text.size()),
-                                   SQLITE_TRANSIENT);
+        int rc = sqlite3_bind_text(s, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
         return rc == SQLITE_OK ? DbError{} : Fail(rc, "bind");
     }
 
@@ -283,8 +279,7 @@ struct Prefs::Impl {
         if (DbError e = Exec("BEGIN IMMEDIATE"); e.rc) return e;
         DbError e;
         if (clearAllPending) e = Exec("DELETE FROM prefs");
-        for (auto it = pending.begin(); !e.rc && it != pending.end(); ++it)
-            e = WriteOne(it->first, it->second);
+        for (auto it = pending.begin(); !e.rc && it != pending.end(); ++it) e = WriteOne(it->first, it->second);
         if (!e.rc) e = Exec("COMMIT");
         if (e.rc && !sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         return e;
@@ -307,8 +302,8 @@ struct Prefs::Impl {
                            ") and could not be moved aside: " + failure);
                 return false;
             }
-            Log::Error("prefs: " + path + " is damaged (" + e.message + "); moved it to " +
-                       target + " and wrote the current preferences to a new file");
+            Log::Error("prefs: " + path + " is damaged (" + e.message + "); moved it to " + target +
+                       " and wrote the current preferences to a new file");
             std::map<std::string, Value> current = std::move(values);
             e = OpenAndLoad();
             values = std::move(current);
@@ -358,12 +353,13 @@ std::string Prefs::DefaultPath() {
     std::error_code ec;
     std::string fallback = (fs::current_path(ec) / "prefs.db").string();
     if (ec) fallback = "prefs.db";
-    Log::Warning(std::string("prefs: no per-user data folder (") + SDL_GetError() + "); using " +
-                 fallback);
+    Log::Warning(std::string("prefs: no per-user data folder (") + SDL_GetError() + "); using " + fallback);
     return fallback;
 }
 
-void Prefs::SetInt(const std::string& key, int value) { impl->Set(key, value); }
+void Prefs::SetInt(const std::string& key, int value) {
+    impl->Set(key, value);
+}
 
 int Prefs::GetInt(const std::string& key, int fallback) const {
     auto it = impl->values.find(key);
@@ -383,7 +379,9 @@ std::string Prefs::GetString(const std::string& key, std::string fallback) const
     return v ? *v : fallback;
 }
 
-bool Prefs::HasKey(const std::string& key) const { return impl->values.count(key) != 0; }
+bool Prefs::HasKey(const std::string& key) const {
+    return impl->values.count(key) != 0;
+}
 
 void Prefs::DeleteKey(const std::string& key) {
     if (impl->values.erase(key) == 0) return;
@@ -396,10 +394,16 @@ void Prefs::DeleteAll() {
     impl->clearAllPending = true;
 }
 
-bool Prefs::Save() { return impl->Save(); }
+bool Prefs::Save() {
+    return impl->Save();
+}
 
-const std::string& Prefs::path() const { return impl->path; }
+const std::string& Prefs::path() const {
+    return impl->path;
+}
 
-bool Prefs::isOpen() const { return impl->db != nullptr; }
+bool Prefs::isOpen() const {
+    return impl->db != nullptr;
+}
 
 }  // namespace engine

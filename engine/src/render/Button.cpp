@@ -53,8 +53,7 @@ void Button::ApplyLook(bool pressedLook) {
     Transform& t = transform();
     if (pressedLook && !shrunk_) {
         normalScale_ = t.localScale;
-        t.localScale = {normalScale_.x * pressedScale, normalScale_.y * pressedScale,
-                        normalScale_.z};
+        t.localScale = {normalScale_.x * pressedScale, normalScale_.y * pressedScale, normalScale_.z};
         shrunk_ = true;
     } else if (!pressedLook && shrunk_) {
         t.localScale = normalScale_;

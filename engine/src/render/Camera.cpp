@@ -17,8 +17,7 @@ std::vector<Ref<Camera>>& Enabled() {
 
 void Prune() {
     auto& c = Enabled();
-    c.erase(std::remove_if(c.begin(), c.end(), [](const Ref<Camera>& r) { return !r.Get(); }),
-            c.end());
+    c.erase(std::remove_if(c.begin(), c.end(), [](const Ref<Camera>& r) { return !r.Get(); }), c.end());
 }
 
 void ScreenSize(float& w, float& h) {
@@ -35,8 +34,7 @@ void Camera::OnEnable() {
 
 void Camera::OnDisable() {
     auto& c = Enabled();
-    c.erase(std::remove_if(c.begin(), c.end(),
-                           [this](const Ref<Camera>& r) { return r.Get() == this || !r.Get(); }),
+    c.erase(std::remove_if(c.begin(), c.end(), [this](const Ref<Camera>& r) { return r.Get() == this || !r.Get(); }),
             c.end());
 }
 

@@ -39,8 +39,7 @@ void DrawList::DrawTriangles(const Texture* texture, std::span<const Vertex> ver
 }
 
 void DrawList::DrawTriangles(const Texture* texture, std::span<const Vertex> vertices,
-                             std::span<const uint32_t> indices, const Affine2D& m,
-                             BlendMode blend) {
+                             std::span<const uint32_t> indices, const Affine2D& m, BlendMode blend) {
     if (vertices.empty() || indices.size() < 3) return;
     size_t first = vertices_.size();
     DrawTriangles(texture, vertices, indices, blend);
@@ -57,8 +56,7 @@ float RenderContext::pixelsPerUnit() const {
     return 0.5f * (sx + sy);
 }
 
-void RenderContext::DrawMesh(const Texture* texture, const Mesh& mesh, const Affine2D& model,
-                             BlendMode blend) {
+void RenderContext::DrawMesh(const Texture* texture, const Mesh& mesh, const Affine2D& model, BlendMode blend) {
     list_.DrawTriangles(texture, mesh.vertices, mesh.indices, view_ * model, blend);
 }
 

@@ -45,8 +45,7 @@ struct RadialSetup {
 RadialSetup Radial(FillMethod m, int origin, bool clockwise) {
     origin &= 3;
     if (m == FillMethod::Radial360) {
-        static const float starts[4] = {-0.5f * kPi, 0.0f, 0.5f * kPi,
-                                        kPi};  // bottom, right, top, left
+        static const float starts[4] = {-0.5f * kPi, 0.0f, 0.5f * kPi, kPi};  // bottom, right, top, left
         return {{0.5f, 0.5f}, starts[origin], kTwoPi};
     }
     // Radial90 and Radial180 cover the same angular range per origin, [lo, lo + sweep]; a
@@ -121,8 +120,7 @@ std::vector<Vec2> FilledPolygon(const FillSettings& fill) {
         if (rel > eps && rel < sweep - eps) inside[n++] = {rel, c};
     }
     for (int i = 1; i < n; ++i)  // at most three corners: insertion sort
-        for (int j = i; j > 0 && inside[j].rel < inside[j - 1].rel; --j)
-            std::swap(inside[j], inside[j - 1]);
+        for (int j = i; j > 0 && inside[j].rel < inside[j - 1].rel; --j) std::swap(inside[j], inside[j - 1]);
 
     std::vector<Vec2> poly;
     poly.reserve(n + 3);
@@ -134,16 +132,15 @@ std::vector<Vec2> FilledPolygon(const FillSettings& fill) {
     return poly;
 }
 
-void BuildFilledQuad(const Rect& rect, const Rect& uv, Color color, const FillSettings& fill,
-                     Mesh& out) {
+void BuildFilledQuad(const Rect& rect, const Rect& uv, Color color, const FillSettings& fill, Mesh& out) {
     float amount = Clamp01(fill.amount);
     if (!(amount > 0)) return;
     auto sub = [&](float x0, float y0, float x1, float y1) {
-        BuildQuad(Rect::MinMax(rect.x + x0 * rect.width, rect.y + y0 * rect.height,
-                               rect.x + x1 * rect.width, rect.y + y1 * rect.height),
-                  Rect::MinMax(uv.x + x0 * uv.width, uv.y + y0 * uv.height, uv.x + x1 * uv.width,
-                               uv.y + y1 * uv.height),
-                  color, out);
+        BuildQuad(
+            Rect::MinMax(rect.x + x0 * rect.width, rect.y + y0 * rect.height, rect.x + x1 * rect.width,
+                         rect.y + y1 * rect.height),
+            Rect::MinMax(uv.x + x0 * uv.width, uv.y + y0 * uv.height, uv.x + x1 * uv.width, uv.y + y1 * uv.height),
+            color, out);
     };
     if (amount >= 1) {
         BuildQuad(rect, uv, color, out);
@@ -170,10 +167,8 @@ void BuildFilledQuad(const Rect& rect, const Rect& uv, Color color, const FillSe
         float x0, y0, x1, y1;  // the rectangle, normalised
         Vec2 corner;           // its corner away from the pivot
     };
-    const Quarter quarters[4] = {{p.x, p.y, 1, 1, {1, 1}},
-                                 {0, p.y, p.x, 1, {0, 1}},
-                                 {0, 0, p.x, p.y, {0, 0}},
-                                 {p.x, 0, 1, p.y, {1, 0}}};
+    const Quarter quarters[4] = {
+        {p.x, p.y, 1, 1, {1, 1}}, {0, p.y, p.x, 1, {0, 1}}, {0, 0, p.x, p.y, {0, 0}}, {p.x, 0, 1, p.y, {1, 0}}};
     auto wrap = [](float a) {
         a = std::fmod(a, kTwoPi);
         if (a < 0) a += kTwoPi;
@@ -231,8 +226,8 @@ void Arc(Mesh& out, Vec2 center, float radius, float a0, float turn, Color c, in
 }
 }  // namespace
 
-void BuildLineStrip(std::span<const Vec2> points, float width, const Gradient& gradient, Mesh& out,
-                    int arcSegments, float flatColorStep) {
+void BuildLineStrip(std::span<const Vec2> points, float width, const Gradient& gradient, Mesh& out, int arcSegments,
+                    float flatColorStep) {
     if (points.empty() || !(width > 0)) return;
     arcSegments = std::max(arcSegments, 1);
     const float h = width * 0.5f;
@@ -245,8 +240,7 @@ void BuildLineStrip(std::span<const Vec2> points, float width, const Gradient& g
     along.clear();
     float total = 0;
     for (Vec2 p : points) {
-        if (!std::isfinite(p.x) || !std::isfinite(p.y))
-            continue;  // a broken point is dropped, not drawn
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;  // a broken point is dropped, not drawn
         if (!pts.empty()) {
             float d = Length(p - pts.back());
             if (d <= 1e-6f * std::max(1.0f, width)) continue;
@@ -289,10 +283,8 @@ void BuildLineStrip(std::span<const Vec2> points, float width, const Gradient& g
 
     // Flat colours: one colour per span, spans short enough that neighbours barely differ.
     bool constant = true;
-    for (auto& k : gradient.colorKeys)
-        constant = constant && k.color == gradient.colorKeys.front().color;
-    for (auto& k : gradient.alphaKeys)
-        constant = constant && k.alpha == gradient.alphaKeys.front().alpha;
+    for (auto& k : gradient.colorKeys) constant = constant && k.color == gradient.colorKeys.front().color;
+    for (auto& k : gradient.alphaKeys) constant = constant && k.alpha == gradient.alphaKeys.front().alpha;
     const bool flat = flatColorStep > 0 && !constant;
     if (flat) {
         split.assign(1, pts[0]);
@@ -330,9 +322,7 @@ void BuildLineStrip(std::span<const Vec2> points, float width, const Gradient& g
         PushVertex(out, p, c, {0.5f, 0.5f});
         return i;
     };
-    auto tri = [&](uint32_t a, uint32_t b, uint32_t c) {
-        out.indices.insert(out.indices.end(), {a, b, c});
-    };
+    auto tri = [&](uint32_t a, uint32_t b, uint32_t c) { out.indices.insert(out.indices.end(), {a, b, c}); };
     struct End {
         uint32_t l, r;
         int64_t c = -1;  // a vertex on the centreline when a round join meets this end
@@ -342,9 +332,7 @@ void BuildLineStrip(std::span<const Vec2> points, float width, const Gradient& g
             // Own copies of the corners in the span's colour; same positions, so no cracks.
             Color c = gradient.Evaluate((along[seg] + along[seg + 1]) * 0.5f / total);
             auto copy = [&](uint32_t v) { return vertex(out.vertices[v].position, c); };
-            auto centre = [&](int64_t v) {
-                return v < 0 ? int64_t{-1} : int64_t{copy(static_cast<uint32_t>(v))};
-            };
+            auto centre = [&](int64_t v) { return v < 0 ? int64_t{-1} : int64_t{copy(static_cast<uint32_t>(v))}; };
             a = {copy(a.l), copy(a.r), centre(a.c)};
             b = {copy(b.l), copy(b.r), centre(b.c)};
         }
@@ -363,8 +351,8 @@ void BuildLineStrip(std::span<const Vec2> points, float width, const Gradient& g
     };
     // A fan from `first` around `center` turning by `turn` to `last`: the two ends are existing
     // vertices, only the points in between are new.
-    auto arc = [&](uint32_t hub, uint32_t first, uint32_t last, Vec2 center, float a0, float turn,
-                   Color c, int perHalf) {
+    auto arc = [&](uint32_t hub, uint32_t first, uint32_t last, Vec2 center, float a0, float turn, Color c,
+                   int perHalf) {
         float wanted = std::ceil(std::fabs(turn) / kPi * static_cast<float>(perHalf));
         int steps = wanted >= 1 && wanted < 256 ? static_cast<int>(wanted) : 1;
         uint32_t prev = first;
@@ -394,8 +382,7 @@ void BuildLineStrip(std::span<const Vec2> points, float width, const Gradient& g
         }
         Vec2 db = dirOf(i);
         float turn = std::atan2(Cross(da, db), da.x * db.x + da.y * db.y);
-        float reach =
-            h * std::tan(std::fabs(turn) * 0.5f);  // how far the mitre's inner corner runs back
+        float reach = h * std::tan(std::fabs(turn) * 0.5f);  // how far the mitre's inner corner runs back
         if (std::fabs(turn) < 0.5f && reach <= segLength(i - 1) && reach <= segLength(i)) {
             Vec2 m = Perp(da) + Perp(db);
             m /= Length(m);
@@ -436,8 +423,7 @@ Vec2 CentripetalPoint(Vec2 p0, Vec2 p1, Vec2 p2, Vec2 p3, float u) {
 }
 }  // namespace
 
-void SampleCatmullRom(std::span<const Vec2> c, int samplesPerSegment, std::vector<Vec2>& out,
-                      bool closed) {
+void SampleCatmullRom(std::span<const Vec2> c, int samplesPerSegment, std::vector<Vec2>& out, bool closed) {
     out.clear();
     const size_t n = c.size();
     if (n < 2) {
@@ -463,8 +449,8 @@ void SampleCatmullRom(std::span<const Vec2> c, int samplesPerSegment, std::vecto
     out.push_back(closed ? c[0] : c[n - 1]);
 }
 
-void BuildSplineStrip(std::span<const Vec2> control, float width, Color color, Mesh& out,
-                      int samplesPerSegment, bool closed) {
+void BuildSplineStrip(std::span<const Vec2> control, float width, Color color, Mesh& out, int samplesPerSegment,
+                      bool closed) {
     if (control.size() < 2 || !(width > 0)) return;
     static thread_local std::vector<Vec2> raw, pts;  // kept between calls: wires change every frame
     static thread_local std::vector<float> along;

@@ -28,8 +28,7 @@ void LayoutGroup::Place(RectTransform& child, Vec2 topLeft, const Vec2* size) {
     Vec2 sz = size ? *size : child.rect().size();
     child.anchorMin = child.anchorMax = {0, 1};
     child.sizeDelta = sz;
-    child.anchoredPosition = {topLeft.x + child.pivot.x * sz.x,
-                              -topLeft.y - (1 - child.pivot.y) * sz.y};
+    child.anchoredPosition = {topLeft.x + child.pivot.x * sz.x, -topLeft.y - (1 - child.pivot.y) * sz.y};
 }
 
 Vec2 LayoutGroup::AlignOffset(const Rect& area, Vec2 block) const {
@@ -42,8 +41,7 @@ Vec2 LayoutGroup::AlignOffset(const Rect& area, Vec2 block) const {
 // The padded area, in top-left-origin coordinates (x right, y down).
 static Rect Inner(const RectTransform& self, const RectOffset& p) {
     Rect r = self.rect();
-    return {static_cast<float>(p.left), static_cast<float>(p.top),
-            r.width - static_cast<float>(p.left + p.right),
+    return {static_cast<float>(p.left), static_cast<float>(p.top), r.width - static_cast<float>(p.left + p.right),
             r.height - static_cast<float>(p.top + p.bottom)};
 }
 
@@ -74,8 +72,7 @@ void GridLayoutGroup::Arrange(RectTransform& self) {
     // A short grid (fewer children than a full row) is only as wide as what it holds.
     int usedCols = startAxis == GridAxis::Horizontal ? std::min(cols, n) : cols;
     int usedRows = startAxis == GridAxis::Vertical ? std::min(rows, n) : rows;
-    Vec2 block{usedCols * cellSize.x + (usedCols - 1) * spacing.x,
-               usedRows * cellSize.y + (usedRows - 1) * spacing.y};
+    Vec2 block{usedCols * cellSize.x + (usedCols - 1) * spacing.x, usedRows * cellSize.y + (usedRows - 1) * spacing.y};
     Vec2 offset = AlignOffset(area, block);
     bool fromRight = startCorner == GridCorner::UpperRight || startCorner == GridCorner::LowerRight;
     bool fromBottom = startCorner == GridCorner::LowerLeft || startCorner == GridCorner::LowerRight;

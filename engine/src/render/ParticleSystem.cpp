@@ -23,11 +23,7 @@ void EmissionModule::SetRateOverTime(float rate) {
 }
 
 ParticleSystem::ParticleSystem(const ParticleSystem& o)
-    : Renderer(o),
-      playOnAwake(o.playOnAwake),
-      sprite(o.sprite),
-      additive(o.additive),
-      seed(o.seed) {
+    : Renderer(o), playOnAwake(o.playOnAwake), sprite(o.sprite), additive(o.additive), seed(o.seed) {
     sim_.settings = o.sim_.settings;  // configuration only: a copy starts with no particles
 }
 
@@ -51,8 +47,7 @@ const std::shared_ptr<Texture>& ParticleSystem::DefaultTexture() {
 
 void ParticleSystem::OnCreate() {
     // Seeded once, from the engine's own random numbers unless given: runs repeat exactly.
-    sim_.Seed(seed != 0 ? static_cast<uint64_t>(seed)
-                        : static_cast<uint64_t>(Random::Range(1, INT_MAX)));
+    sim_.Seed(seed != 0 ? static_cast<uint64_t>(seed) : static_cast<uint64_t>(Random::Range(1, INT_MAX)));
 }
 
 void ParticleSystem::OnEnable() {
@@ -77,16 +72,12 @@ void ParticleSystem::Clear() {
 }
 
 void ParticleSystem::Emit(int count) {
-    Affine2D m = sim_.settings.simulationSpace == SimulationSpace::World
-                     ? transform().LocalToWorld()
-                     : Affine2D{};
+    Affine2D m = sim_.settings.simulationSpace == SimulationSpace::World ? transform().LocalToWorld() : Affine2D{};
     sim_.Emit(count, m);
 }
 
 void ParticleSystem::OnUpdate() {
-    Affine2D m = sim_.settings.simulationSpace == SimulationSpace::World
-                     ? transform().LocalToWorld()
-                     : Affine2D{};
+    Affine2D m = sim_.settings.simulationSpace == SimulationSpace::World ? transform().LocalToWorld() : Affine2D{};
     sim_.Step(Time::deltaTime(), m);
 }
 
@@ -96,9 +87,7 @@ void ParticleSystem::Render(RenderContext& ctx) {
     const Texture* tex = s && s->texture ? s->texture.get() : DefaultTexture().get();
     mesh_.Clear();
     sim_.BuildMesh(mesh_, s && s->texture ? s->uvRect() : Rect(0, 0, 1, 1));
-    Affine2D model = sim_.settings.simulationSpace == SimulationSpace::World
-                         ? Affine2D{}
-                         : transform().LocalToWorld();
+    Affine2D model = sim_.settings.simulationSpace == SimulationSpace::World ? Affine2D{} : transform().LocalToWorld();
     ctx.DrawMesh(tex, mesh_, model, additive ? BlendMode::Additive : BlendMode::Alpha);
 }
 

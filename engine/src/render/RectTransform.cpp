@@ -29,8 +29,7 @@ void RectTransform::Layout() {
     if (laidOut_) {
         // Someone moved us since the last pass (a script or an animation): keep the move,
         // unless anchoredPosition itself was set, which wins.
-        if (anchoredPosition == lastAnchored_ && local != lastLocal_)
-            anchoredPosition += local - lastLocal_;
+        if (anchoredPosition == lastAnchored_ && local != lastLocal_) anchoredPosition += local - lastLocal_;
     } else if (anchoredPosition == Vec2(0, 0) && local != Vec2(0, 0)) {
         // Placed before its first pass (e.g. a fresh copy positioned in code).
         anchoredPosition = local - anchorRef;

@@ -47,28 +47,24 @@ void RegisterRenderModule(Engine& engine) {
     reg.Register<VerticalLayoutGroup>("VerticalLayoutGroup");
 
     AssetRegistry& assets = engine.assets();
-    assets.RegisterLoader<Texture>(
-        [&assets](const std::string& name, std::string& error) -> std::shared_ptr<Texture> {
-            std::string rel = ImagePathFor(name);
-            std::string path = assets.Resolve(rel);
-            if (path.empty()) {
-                error = "texture '" + name + "': no " + rel + " in the content folders (" +
-                        Roots(assets) + ")";
-                return nullptr;
-            }
-            SpriteImportSettings settings;
-            if (!ReadSpriteImportSettings(SidecarPathFor(path), settings, error)) return nullptr;
-            auto tex = Texture::Load(path, error, settings.readable);
-            if (tex) tex->filterMode = settings.filterMode;
-            return tex;
-        });
-    assets.RegisterLoader<Sprite>([&assets](const std::string& name,
-                                            std::string& error) -> std::shared_ptr<Sprite> {
+    assets.RegisterLoader<Texture>([&assets](const std::string& name, std::string& error) -> std::shared_ptr<Texture> {
         std::string rel = ImagePathFor(name);
         std::string path = assets.Resolve(rel);
         if (path.empty()) {
-            error = "sprite '" + name + "': no " + rel + " in the content folders (" +
-                    Roots(assets) + ")";
+            error = "texture '" + name + "': no " + rel + " in the content folders (" + Roots(assets) + ")";
+            return nullptr;
+        }
+        SpriteImportSettings settings;
+        if (!ReadSpriteImportSettings(SidecarPathFor(path), settings, error)) return nullptr;
+        auto tex = Texture::Load(path, error, settings.readable);
+        if (tex) tex->filterMode = settings.filterMode;
+        return tex;
+    });
+    assets.RegisterLoader<Sprite>([&assets](const std::string& name, std::string& error) -> std::shared_ptr<Sprite> {
+        std::string rel = ImagePathFor(name);
+        std::string path = assets.Resolve(rel);
+        if (path.empty()) {
+            error = "sprite '" + name + "': no " + rel + " in the content folders (" + Roots(assets) + ")";
             return nullptr;
         }
         SpriteImportSettings settings;
@@ -77,11 +73,10 @@ void RegisterRenderModule(Engine& engine) {
         auto tex = assets.Load<Texture>(name, &error);
         if (!tex) return nullptr;
         Rect r = settings.hasRect ? settings.rect
-                                  : Rect(0, 0, static_cast<float>(tex->width()),
-                                         static_cast<float>(tex->height()));
+                                  : Rect(0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height()));
         if (r.x < 0 || r.y < 0 || r.xMax() > tex->width() || r.yMax() > tex->height()) {
-            error = SidecarPathFor(path) + ": field 'rect' lies outside the " +
-                    std::to_string(tex->width()) + "x" + std::to_string(tex->height()) + " image";
+            error = SidecarPathFor(path) + ": field 'rect' lies outside the " + std::to_string(tex->width()) + "x" +
+                    std::to_string(tex->height()) + " image";
             return nullptr;
         }
         return Sprite::Create(tex, r, settings.pivot, settings.pixelsPerUnit, name);
@@ -98,25 +93,23 @@ void RegisterRenderModule(Engine& engine) {
 
     engine.AddSystem(std::make_unique<RenderSystem>(engine));
 
-    engine.SetService(
-        std::make_unique<PointerMapping>(PointerMapping{[](const Vec3& world) -> Vec2 {
-            Camera* cam = Camera::main();
-            if (!cam) return {world.x, world.y};
-            Vec3 s = cam->WorldToScreenPoint(world);
-            return {s.x, s.y};
-        }}));
+    engine.SetService(std::make_unique<PointerMapping>(PointerMapping{[](const Vec3& world) -> Vec2 {
+        Camera* cam = Camera::main();
+        if (!cam) return {world.x, world.y};
+        Vec3 s = cam->WorldToScreenPoint(world);
+        return {s.x, s.y};
+    }}));
     Engine* e = &engine;
-    engine.SetService(
-        std::make_unique<ScreenshotService>(ScreenshotService{[e](const std::string& path) {
-            std::string error;
-            auto target = OffscreenTarget::Create(e->screenWidth(), e->screenHeight(), error);
-            if (!target) {
-                Log::Error("Render: screenshot '" + path + "': " + error);
-                return false;
-            }
-            RenderScene(*e, *target);
-            return target->SavePng(path);
-        }}));
+    engine.SetService(std::make_unique<ScreenshotService>(ScreenshotService{[e](const std::string& path) {
+        std::string error;
+        auto target = OffscreenTarget::Create(e->screenWidth(), e->screenHeight(), error);
+        if (!target) {
+            Log::Error("Render: screenshot '" + path + "': " + error);
+            return false;
+        }
+        RenderScene(*e, *target);
+        return target->SavePng(path);
+    }}));
 }
 
 void RenderScene(Engine& engine, RenderTarget& target) {

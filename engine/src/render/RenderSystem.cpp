@@ -29,14 +29,7 @@ struct CanvasItem {
 
 // What a component is to the render system, worked out once per C++ type: dynamic_cast on
 // every component of every object each frame showed up in profiles.
-enum Kind : uint8_t {
-    kNone = 0,
-    kRenderer = 1,
-    kGraphic = 2,
-    kCamera = 4,
-    kCanvas = 8,
-    kLayoutGroup = 16
-};
+enum Kind : uint8_t { kNone = 0, kRenderer = 1, kGraphic = 2, kCamera = 4, kCanvas = 8, kLayoutGroup = 16 };
 uint8_t KindOf(Component* c) {
     static std::vector<std::pair<const std::type_info*, uint8_t>> known;
     const std::type_info* t = &typeid(*c);
@@ -65,8 +58,7 @@ void Guarded(const Component& c, const char* what, F&& fn) {
     try {
         fn();
     } catch (const std::exception& e) {
-        Log::Error(std::string(what) + " of " + c.TypeName() + " on '" + c.object().Path() +
-                   "': " + e.what());
+        Log::Error(std::string(what) + " of " + c.TypeName() + " on '" + c.object().Path() + "': " + e.what());
     }
 }
 }  // namespace
@@ -115,8 +107,8 @@ struct Collector {
             ci.graphics.clear();
             canvas = static_cast<int>(s.canvasCount++);
             if (!overlay)
-                s.world.push_back({SortingLayers::IndexOf(cv->sortingLayerName), cv->sortingOrder,
-                                   seq, nullptr, canvas});
+                s.world.push_back(
+                    {SortingLayers::IndexOf(cv->sortingLayerName), cv->sortingOrder, seq, nullptr, canvas});
         }
         for (auto& c : o.components()) {
             Component* comp = c.get();
@@ -130,8 +122,7 @@ struct Collector {
                 if (canvas >= 0)
                     s.canvases[static_cast<size_t>(canvas)].graphics.push_back(g);
                 else if (g->FirstOrphanReport())
-                    Log::Warning(g->TypeName() + " on '" + o.Path() +
-                                 "' is not inside a Canvas: it is not drawn");
+                    Log::Warning(g->TypeName() + " on '" + o.Path() + "' is not inside a Canvas: it is not drawn");
             } else if (kind & kCamera) {
                 s.cameras.push_back(static_cast<Camera*>(comp));
             }
@@ -150,8 +141,7 @@ void LayoutObject(Object& o, int width, int height) {
         if (rt)
             cv->FitScreen(width, height);  // world-space canvases keep their own placement
         else if (cv->FirstMissingRectReport())
-            Log::Warning("Canvas on '" + o.Path() +
-                         "' has no RectTransform: its UI cannot be laid out");
+            Log::Warning("Canvas on '" + o.Path() + "' has no RectTransform: its UI cannot be laid out");
     } else if (rt) {
         rt->Layout();
     }

@@ -45,8 +45,7 @@ Color RenderTarget::ReadPixel(int x, int y) {
     if (x < 0 || y < 0 || x >= w || y >= h) return Color::Clear();
     Uint8 px[4] = {0, 0, 0, 0};
     SDL_Rect r{x, h - 1 - y, 1, 1};
-    if (SDL_RenderReadPixels(backend_->renderer(), &r, SDL_PIXELFORMAT_RGBA32, px, 4) != 0)
-        return Color::Clear();
+    if (SDL_RenderReadPixels(backend_->renderer(), &r, SDL_PIXELFORMAT_RGBA32, px, 4) != 0) return Color::Clear();
     return {px[0] / 255.0f, px[1] / 255.0f, px[2] / 255.0f, px[3] / 255.0f};
 }
 
@@ -60,8 +59,7 @@ bool RenderTarget::SavePng(const std::string& path, std::string* error) {
     };
     if (!ReadPixels(px)) return fail(SDL_GetError());
     int w = width(), h = height();
-    SDL_Surface* s =
-        SDL_CreateRGBSurfaceWithFormatFrom(px.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
     if (!s) return fail(SDL_GetError());
     int rc = IMG_SavePNG(s, path.c_str());
     SDL_FreeSurface(s);
@@ -71,15 +69,12 @@ bool RenderTarget::SavePng(const std::string& path, std::string* error) {
 
 // ---- offscreen ----
 
-std::unique_ptr<OffscreenTarget> OffscreenTarget::Create(int width, int height,
-                                                         std::string& error) {
+std::unique_ptr<OffscreenTarget> OffscreenTarget::Create(int width, int height, std::string& error) {
     if (width <= 0 || height <= 0) {
-        error = "offscreen target needs a positive size, got " + std::to_string(width) + "x" +
-                std::to_string(height);
+        error = "offscreen target needs a positive size, got " + std::to_string(width) + "x" + std::to_string(height);
         return nullptr;
     }
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         error = std::string("cannot create an offscreen surface: ") + SDL_GetError();
         return nullptr;
@@ -90,8 +85,7 @@ std::unique_ptr<OffscreenTarget> OffscreenTarget::Create(int width, int height,
         error = std::string("cannot create the software renderer: ") + SDL_GetError();
         return nullptr;
     }
-    return std::unique_ptr<OffscreenTarget>(
-        new OffscreenTarget(std::make_unique<SdlBackend>(r, surface)));
+    return std::unique_ptr<OffscreenTarget>(new OffscreenTarget(std::make_unique<SdlBackend>(r, surface)));
 }
 
 OffscreenTarget::~OffscreenTarget() = default;
@@ -115,8 +109,8 @@ std::unique_ptr<WindowTarget> WindowTarget::Create(const WindowOptions& o, std::
     if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (o.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_Window* w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                     SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+    SDL_Window* w =
+        SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
     if (!w) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
@@ -133,9 +127,7 @@ std::unique_ptr<WindowTarget> WindowTarget::Create(const WindowOptions& o, std::
     SDL_Renderer* r = nullptr;
     if (!o.software) {
         r = accelerated();
-        if (!r)
-            Log::Warning(std::string("Render: no accelerated renderer (") + SDL_GetError() +
-                         "), using software");
+        if (!r) Log::Warning(std::string("Render: no accelerated renderer (") + SDL_GetError() + "), using software");
     }
     if (!r) r = software();
     // A video driver without a window image of its own (some Wayland builds) needs GL after all.
@@ -145,8 +137,7 @@ std::unique_ptr<WindowTarget> WindowTarget::Create(const WindowOptions& o, std::
         SDL_DestroyWindow(w);
         return nullptr;
     }
-    return std::unique_ptr<WindowTarget>(
-        new WindowTarget(std::make_unique<SdlBackend>(r, nullptr), w));
+    return std::unique_ptr<WindowTarget>(new WindowTarget(std::make_unique<SdlBackend>(r, nullptr), w));
 }
 
 void WindowTarget::Present() {
@@ -159,8 +150,7 @@ bool WindowTarget::fullscreen() const {
 }
 
 void WindowTarget::SetFullscreen(bool on) {
-    if (SDL_SetWindowFullscreen(static_cast<SDL_Window*>(window_),
-                                on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    if (SDL_SetWindowFullscreen(static_cast<SDL_Window*>(window_), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         Log::Warning(std::string("Render: cannot change fullscreen: ") + SDL_GetError());
 }
 

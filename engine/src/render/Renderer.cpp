@@ -22,8 +22,7 @@ int SortingLayers::IndexOf(const std::string& name) {
     auto& l = Layers();
     for (size_t i = 0; i < l.size(); ++i)
         if (l[i] == name) return static_cast<int>(i);
-    if (Warned().insert(name).second)
-        Log::Warning("Render: unknown sorting layer '" + name + "', drawn as 'Default'");
+    if (Warned().insert(name).second) Log::Warning("Render: unknown sorting layer '" + name + "', drawn as 'Default'");
     return 0;
 }
 

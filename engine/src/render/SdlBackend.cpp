@@ -17,11 +17,9 @@ SDL_BlendMode ToSdl(BlendMode b) {
 }
 }  // namespace
 
-SdlBackend::SdlBackend(SDL_Renderer* renderer, SDL_Surface* surface)
-    : renderer_(renderer), surface_(surface) {
+SdlBackend::SdlBackend(SDL_Renderer* renderer, SDL_Surface* surface) : renderer_(renderer), surface_(surface) {
     SDL_RendererInfo info;
-    software_ =
-        SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 SdlBackend::~SdlBackend() {
@@ -55,12 +53,11 @@ bool SdlBackend::Upload(Entry& e, const Texture& t, const uint8_t* pixels) {
         e.texture = nullptr;
     }
     if (!e.texture) {
-        e.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                      t.width(), t.height());
+        e.texture =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t.width(), t.height());
         if (!e.texture) {
-            Log::Error("Render: cannot create a " + std::to_string(t.width()) + "x" +
-                       std::to_string(t.height()) + " texture for '" + t.name() +
-                       "': " + SDL_GetError());
+            Log::Error("Render: cannot create a " + std::to_string(t.width()) + "x" + std::to_string(t.height()) +
+                       " texture for '" + t.name() + "': " + SDL_GetError());
             return false;
         }
         e.width = t.width();
@@ -68,8 +65,7 @@ bool SdlBackend::Upload(Entry& e, const Texture& t, const uint8_t* pixels) {
         e.life = t.lifeToken();
     }
     SDL_UpdateTexture(e.texture, nullptr, pixels, t.width() * 4);
-    SDL_SetTextureScaleMode(
-        e.texture, t.filterMode == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SDL_SetTextureScaleMode(e.texture, t.filterMode == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     e.version = t.version();
     return true;
 }
@@ -145,11 +141,9 @@ SDL_Texture* SdlBackend::PrescaledFor(const Texture& t, const ScaleKey& key) {
         scaled_.erase(oldest);
     }
     // Stretch exactly as the software renderer does for a scaled copy, then apply the tint.
-    SDL_Surface* src =
-        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(t.pixelData()), t.width(),
-                                           t.height(), 32, t.width() * 4, SDL_PIXELFORMAT_RGBA32);
-    SDL_Surface* dst =
-        SDL_CreateRGBSurfaceWithFormat(0, key.dw, key.dh, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(t.pixelData()), t.width(), t.height(),
+                                                          32, t.width() * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, key.dw, key.dh, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Texture* made = nullptr;
     if (src && dst) {
         SDL_Rect sr{key.sx, key.sy, key.sw, key.sh};
@@ -157,17 +151,14 @@ SDL_Texture* SdlBackend::PrescaledFor(const Texture& t, const ScaleKey& key) {
                                                    : SDL_SoftStretchLinear(src, &sr, dst, nullptr);
         if (rc == 0) {
             if (key.color != 0xFFFFFFFFu) {
-                const uint32_t m[4] = {key.color & 255u, (key.color >> 8) & 255u,
-                                       (key.color >> 16) & 255u, key.color >> 24};
+                const uint32_t m[4] = {key.color & 255u, (key.color >> 8) & 255u, (key.color >> 16) & 255u,
+                                       key.color >> 24};
                 for (int y = 0; y < key.dh; ++y) {
-                    uint8_t* row =
-                        static_cast<uint8_t*>(dst->pixels) + static_cast<size_t>(y) * dst->pitch;
-                    for (int i = 0; i < key.dw * 4; ++i)
-                        row[i] = static_cast<uint8_t>((row[i] * m[i & 3] + 127) / 255);
+                    uint8_t* row = static_cast<uint8_t*>(dst->pixels) + static_cast<size_t>(y) * dst->pitch;
+                    for (int i = 0; i < key.dw * 4; ++i) row[i] = static_cast<uint8_t>((row[i] * m[i & 3] + 127) / 255);
                 }
             }
-            made = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                     key.dw, key.dh);
+            made = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, key.dw, key.dh);
             if (made) SDL_UpdateTexture(made, nullptr, dst->pixels, dst->pitch);
         }
     }
@@ -193,22 +184,18 @@ SDL_Texture* SdlBackend::PrescaledFor(const Texture& t, const ScaleKey& key) {
 bool SdlBackend::TryPrescaledQuad(const Texture& t, const uint32_t* q, BlendMode blend) {
     // Our quads come as (a, b, c), (a, c, d) with a top-left, b top-right, c bottom-right.
     if (q[3] != q[0] || q[4] != q[2]) return false;
-    const SDL_Vertex &A = scratch_[q[0]], &B = scratch_[q[1]], &C = scratch_[q[2]],
-                     &D = scratch_[q[5]];
-    if (A.position.y != B.position.y || B.position.x != C.position.x ||
-        C.position.y != D.position.y || D.position.x != A.position.x ||
-        !(A.position.x < B.position.x) || !(A.position.y < D.position.y))
+    const SDL_Vertex &A = scratch_[q[0]], &B = scratch_[q[1]], &C = scratch_[q[2]], &D = scratch_[q[5]];
+    if (A.position.y != B.position.y || B.position.x != C.position.x || C.position.y != D.position.y ||
+        D.position.x != A.position.x || !(A.position.x < B.position.x) || !(A.position.y < D.position.y))
         return false;
     const float u0 = A.tex_coord.x, v0 = A.tex_coord.y, u1 = C.tex_coord.x, v1 = C.tex_coord.y;
-    if (B.tex_coord.x != u1 || B.tex_coord.y != v0 || D.tex_coord.x != u0 || D.tex_coord.y != v1 ||
-        !(u0 < u1) || !(v0 < v1) || u0 < 0 || v0 < 0 || u1 > 1 || v1 > 1)
+    if (B.tex_coord.x != u1 || B.tex_coord.y != v0 || D.tex_coord.x != u0 || D.tex_coord.y != v1 || !(u0 < u1) ||
+        !(v0 < v1) || u0 < 0 || v0 < 0 || u1 > 1 || v1 > 1)
         return false;
     auto same = [](const SDL_Color& x, const SDL_Color& y) {
         return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
     };
-    if (!same(A.color, B.color) || !same(A.color, C.color) || !same(A.color, D.color) ||
-        A.color.a == 0)
-        return false;
+    if (!same(A.color, B.color) || !same(A.color, C.color) || !same(A.color, D.color) || A.color.a == 0) return false;
     // The integer rectangles the software renderer derives from the quad.
     const float tw = static_cast<float>(t.width()), th = static_cast<float>(t.height());
     ScaleKey key;
@@ -218,15 +205,11 @@ bool SdlBackend::TryPrescaledQuad(const Texture& t, const uint32_t* q, BlendMode
     key.sw = static_cast<int>(u1 * tw - static_cast<float>(key.sx));
     key.sh = static_cast<int>(v1 * th - static_cast<float>(key.sy));
     SDL_Rect dst{static_cast<int>(A.position.x), static_cast<int>(A.position.y),
-                 static_cast<int>(C.position.x - A.position.x),
-                 static_cast<int>(C.position.y - A.position.y)};
+                 static_cast<int>(C.position.x - A.position.x), static_cast<int>(C.position.y - A.position.y)};
     key.dw = dst.w;
     key.dh = dst.h;
-    if (key.sw <= 0 || key.sh <= 0 || dst.w <= 0 || dst.h <= 0 ||
-        (key.sw == dst.w && key.sh == dst.h))
-        return false;
-    key.color = uint32_t(A.color.r) | uint32_t(A.color.g) << 8 | uint32_t(A.color.b) << 16 |
-                uint32_t(A.color.a) << 24;
+    if (key.sw <= 0 || key.sh <= 0 || dst.w <= 0 || dst.h <= 0 || (key.sw == dst.w && key.sh == dst.h)) return false;
+    key.color = uint32_t(A.color.r) | uint32_t(A.color.g) << 8 | uint32_t(A.color.b) << 16 | uint32_t(A.color.a) << 24;
     SDL_Texture* copy = PrescaledFor(t, key);
     if (!copy) return false;
     bool opaque = blend == BlendMode::Alpha && A.color.a == 255 && t.opaque();
@@ -236,8 +219,8 @@ bool SdlBackend::TryPrescaledQuad(const Texture& t, const uint32_t* q, BlendMode
     return true;
 }
 
-void SdlBackend::Draw(SDL_Texture* tex, BlendMode blend, Uint8 minAlpha, const uint32_t* indices,
-                      int count, bool opaqueSource) {
+void SdlBackend::Draw(SDL_Texture* tex, BlendMode blend, Uint8 minAlpha, const uint32_t* indices, int count,
+                      bool opaqueSource) {
     if (tex) {
         // Blending an opaque texel with alpha 255 changes nothing, and the software
         // renderer's plain copy is many times faster than its blend.
@@ -260,8 +243,8 @@ void SdlBackend::SnapUprightQuads(const uint32_t* bi, uint32_t tris) {
     for (uint32_t t = 0; t + 1 < tris; ++t) {
         const uint32_t* q = bi + t * 3;
         if (q[3] != q[0] || q[4] != q[2]) continue;
-        SDL_FPoint &a = scratch_[q[0]].position, &b = scratch_[q[1]].position,
-                   &c = scratch_[q[2]].position, &d = scratch_[q[5]].position;
+        SDL_FPoint &a = scratch_[q[0]].position, &b = scratch_[q[1]].position, &c = scratch_[q[2]].position,
+                   &d = scratch_[q[5]].position;
         if (a.y != b.y || b.x != c.x || c.y != d.y || d.x != a.x) continue;
         for (SDL_FPoint* p : {&a, &b, &c, &d}) {
             p->x = std::trunc(p->x);
@@ -297,8 +280,7 @@ void SdlBackend::Submit(const DrawList& list) {
             if (!tex) continue;
         }
         if (!software_ || !tex) {
-            Draw(tex, b.blend, minAlpha, bi, static_cast<int>(b.indexCount),
-                 b.texture && b.texture->opaque());
+            Draw(tex, b.blend, minAlpha, bi, static_cast<int>(b.indexCount), b.texture && b.texture->opaque());
             continue;
         }
         // The software renderer modulates colour many times slower than it copies. Runs of
@@ -309,11 +291,9 @@ void SdlBackend::Submit(const DrawList& list) {
         };
         constexpr uint32_t kWhite = 0xFFFFFFFFu,
                            kMixed = 0;  // 0 (clear black) never needs drawing tinted
-        const float texW = static_cast<float>(b.texture->width()),
-                    texH = static_cast<float>(b.texture->height());
+        const float texW = static_cast<float>(b.texture->width()), texH = static_cast<float>(b.texture->height());
         auto triColor = [&](uint32_t t) {
-            const SDL_Vertex &p = scratch_[bi[t * 3]], &q = scratch_[bi[t * 3 + 1]],
-                             &r = scratch_[bi[t * 3 + 2]];
+            const SDL_Vertex &p = scratch_[bi[t * 3]], &q = scratch_[bi[t * 3 + 1]], &r = scratch_[bi[t * 3 + 2]];
             // Less than a texel of texture reads as a plain fill of the vertex colour in the
             // software renderer, so such slivers keep their colour.
             float du = std::max({p.tex_coord.x, q.tex_coord.x, r.tex_coord.x}) -
@@ -330,9 +310,7 @@ void SdlBackend::Submit(const DrawList& list) {
             if (end <= runStart) return;
             const uint32_t* ri = bi + runStart * 3;
             int count = static_cast<int>((end - runStart) * 3);
-            SDL_Texture* tinted = runColor != kWhite && runColor != kMixed
-                                      ? TintedFor(*b.texture, runColor)
-                                      : nullptr;
+            SDL_Texture* tinted = runColor != kWhite && runColor != kMixed ? TintedFor(*b.texture, runColor) : nullptr;
             if (!tinted) {
                 Draw(tex, b.blend, runColor == kMixed ? minAlpha : Uint8(runColor >> 24), ri, count,
                      b.texture->opaque());
@@ -342,8 +320,7 @@ void SdlBackend::Submit(const DrawList& list) {
             Draw(tinted, b.blend, 255, ri, count, b.texture->opaque() && (runColor >> 24) == 255);
             for (int i = 0; i < count; ++i) {
                 SDL_Color& c = scratch_[ri[i]].color;
-                c = {Uint8(runColor), Uint8(runColor >> 8), Uint8(runColor >> 16),
-                     Uint8(runColor >> 24)};
+                c = {Uint8(runColor), Uint8(runColor >> 8), Uint8(runColor >> 16), Uint8(runColor >> 24)};
             }
         };
         // Scaled quads that come back frame after frame draw from stretched copies; what is

@@ -96,8 +96,7 @@ private:
     struct ScaleHash {
         size_t operator()(const ScaleKey& k) const {
             uint64_t h = k.texture * 0x9E3779B97F4A7C15ULL;
-            for (int v : {k.sx, k.sy, k.sw, k.sh, k.dw, k.dh})
-                h = (h ^ static_cast<uint32_t>(v)) * 0x100000001B3ULL;
+            for (int v : {k.sx, k.sy, k.sw, k.sh, k.dw, k.dh}) h = (h ^ static_cast<uint32_t>(v)) * 0x100000001B3ULL;
             return static_cast<size_t>(h ^ k.color);
         }
     };
@@ -112,8 +111,7 @@ private:
     // frame in a row that asks for it; nullptr until then.
     SDL_Texture* TintedFor(const Texture& t, uint32_t color);
     bool Upload(Entry& e, const Texture& t, const uint8_t* pixels);
-    void Draw(SDL_Texture* tex, BlendMode blend, Uint8 minAlpha, const uint32_t* indices, int count,
-              bool opaqueSource);
+    void Draw(SDL_Texture* tex, BlendMode blend, Uint8 minAlpha, const uint32_t* indices, int count, bool opaqueSource);
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;

@@ -14,8 +14,8 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, std::st
     return Create(std::move(texture), r, {0.5f, 0.5f}, 100, std::move(name));
 }
 
-std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, const Rect& rect,
-                                       Vec2 pivot, float pixelsPerUnit, std::string name) {
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, const Rect& rect, Vec2 pivot,
+                                       float pixelsPerUnit, std::string name) {
     assert(texture && pixelsPerUnit > 0);
     auto s = std::make_shared<Sprite>();
     s->name = name.empty() ? texture->name() : std::move(name);
@@ -46,8 +46,7 @@ std::string SidecarPathFor(const std::string& imagePath) {
 namespace {
 using nlohmann::json;
 
-bool ReadNumber(const json& j, const char* key, float& out, const std::string& path,
-                std::string& error) {
+bool ReadNumber(const json& j, const char* key, float& out, const std::string& path, std::string& error) {
     if (!j.contains(key)) return true;
     if (!j[key].is_number()) {
         error = path + ": field '" + key + "' must be a number";
@@ -57,8 +56,8 @@ bool ReadNumber(const json& j, const char* key, float& out, const std::string& p
     return true;
 }
 
-bool ReadFloats(const json& j, const char* key, float* out, size_t n, const char* shape,
-                const std::string& path, std::string& error) {
+bool ReadFloats(const json& j, const char* key, float* out, size_t n, const char* shape, const std::string& path,
+                std::string& error) {
     if (!j.contains(key)) return true;
     const json& v = j[key];
     if (!v.is_array() || v.size() != n) {
@@ -76,8 +75,7 @@ bool ReadFloats(const json& j, const char* key, float* out, size_t n, const char
 }
 }  // namespace
 
-bool ReadSpriteImportSettings(const std::string& jsonPath, SpriteImportSettings& out,
-                              std::string& error) {
+bool ReadSpriteImportSettings(const std::string& jsonPath, SpriteImportSettings& out, std::string& error) {
     out = {};
     std::ifstream in(jsonPath, std::ios::binary);
     if (!in) return true;  // no sidecar: defaults
@@ -137,12 +135,10 @@ std::shared_ptr<Sprite> LoadSpriteFile(const std::string& imagePath, std::string
     auto tex = Texture::Load(imagePath, error, s.readable);
     if (!tex) return nullptr;
     tex->filterMode = s.filterMode;
-    Rect r = s.hasRect
-                 ? s.rect
-                 : Rect(0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height()));
+    Rect r = s.hasRect ? s.rect : Rect(0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height()));
     if (r.x < 0 || r.y < 0 || r.xMax() > tex->width() || r.yMax() > tex->height()) {
-        error = SidecarPathFor(imagePath) + ": field 'rect' lies outside the " +
-                std::to_string(tex->width()) + "x" + std::to_string(tex->height()) + " image";
+        error = SidecarPathFor(imagePath) + ": field 'rect' lies outside the " + std::to_string(tex->width()) + "x" +
+                std::to_string(tex->height()) + " image";
         return nullptr;
     }
     return Sprite::Create(std::move(tex), r, s.pivot, s.pixelsPerUnit, imagePath);

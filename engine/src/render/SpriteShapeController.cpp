@@ -9,8 +9,8 @@ namespace engine {
 namespace {
 bool InRange(int index, int count, const char* op) {
     if (index >= 0 && index < count) return true;
-    Log::Error(std::string("Spline.") + op + ": index " + std::to_string(index) +
-               " out of range (" + std::to_string(count) + " points)");
+    Log::Error(std::string("Spline.") + op + ": index " + std::to_string(index) + " out of range (" +
+               std::to_string(count) + " points)");
     return false;
 }
 }  // namespace

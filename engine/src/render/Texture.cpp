@@ -21,8 +21,7 @@ bool AllOpaque(const std::vector<uint8_t>& px) {
 }
 }  // namespace
 
-Texture::Texture(int width, int height, std::vector<uint8_t> pixels, bool readable,
-                 std::string name)
+Texture::Texture(int width, int height, std::vector<uint8_t> pixels, bool readable, std::string name)
     : width_(width),
       height_(height),
       pixels_(std::move(pixels)),
@@ -35,16 +34,14 @@ Texture::Texture(int width, int height, std::vector<uint8_t> pixels, bool readab
 
 Texture::~Texture() = default;
 
-std::shared_ptr<Texture> Texture::Create(int width, int height, std::vector<uint8_t> rgba,
-                                         bool readable, std::string name) {
+std::shared_ptr<Texture> Texture::Create(int width, int height, std::vector<uint8_t> rgba, bool readable,
+                                         std::string name) {
     assert(width > 0 && height > 0);
     assert(rgba.size() == static_cast<size_t>(width) * height * 4);
-    return std::shared_ptr<Texture>(
-        new Texture(width, height, std::move(rgba), readable, std::move(name)));
+    return std::shared_ptr<Texture>(new Texture(width, height, std::move(rgba), readable, std::move(name)));
 }
 
-std::shared_ptr<Texture> Texture::Create(int width, int height, Color fill, bool readable,
-                                         std::string name) {
+std::shared_ptr<Texture> Texture::Create(int width, int height, Color fill, bool readable, std::string name) {
     auto byte = [](float v) { return static_cast<uint8_t>(Clamp01(v) * 255.0f + 0.5f); };
     std::vector<uint8_t> px(static_cast<size_t>(width) * height * 4);
     const uint8_t c[4] = {byte(fill.r), byte(fill.g), byte(fill.b), byte(fill.a)};
@@ -77,10 +74,9 @@ std::shared_ptr<Texture> Texture::Load(const std::string& path, std::string& err
     std::vector<uint8_t> px(static_cast<size_t>(rgba->w) * rgba->h * 4);
     SDL_LockSurface(rgba);
     for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(
-            &px[static_cast<size_t>(y) * rgba->w * 4],
-            static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
-            static_cast<size_t>(rgba->w) * 4);
+        std::memcpy(&px[static_cast<size_t>(y) * rgba->w * 4],
+                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
+                    static_cast<size_t>(rgba->w) * 4);
     SDL_UnlockSurface(rgba);
     int w = rgba->w, h = rgba->h;
     SDL_FreeSurface(rgba);

@@ -7,8 +7,7 @@ void AppendQuadIndices(std::vector<uint32_t>& out, uint32_t a, uint32_t b, uint3
 }
 
 void AppendFanIndices(std::vector<uint32_t>& out, uint32_t first, uint32_t count) {
-    for (uint32_t i = 1; i + 1 < count; ++i)
-        out.insert(out.end(), {first, first + i, first + i + 1});
+    for (uint32_t i = 1; i + 1 < count; ++i) out.insert(out.end(), {first, first + i, first + i + 1});
 }
 
 void AppendStripIndices(std::vector<uint32_t>& out, uint32_t first, uint32_t count) {

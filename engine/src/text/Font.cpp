@@ -19,8 +19,7 @@ std::string FtErrorText(FT_Error err) {
 std::atomic<uint32_t> nextFontId{1};
 
 // Box-filters a premultiplied BGRA bitmap to (dw x dh), then writes straight-alpha RGBA.
-void ScaleBgraPremultiplied(const uint8_t* src, int sw, int sh, int pitch, int dw, int dh,
-                            std::vector<uint8_t>& out) {
+void ScaleBgraPremultiplied(const uint8_t* src, int sw, int sh, int pitch, int dw, int dh, std::vector<uint8_t>& out) {
     out.assign(static_cast<size_t>(dw) * dh * 4, 0);
     const float sx = static_cast<float>(sw) / dw;
     const float sy = static_cast<float>(sh) / dh;
@@ -223,14 +222,28 @@ std::shared_ptr<Font> Font::Load(const std::string& path, std::string& error, co
     return font;
 }
 
-const std::string& Font::name() const { return impl_->name; }
-const std::string& Font::path() const { return impl_->path; }
-uint32_t Font::id() const { return impl_->id; }
-bool Font::isColor() const { return impl_->color; }
-int Font::unitsPerEm() const { return impl_->unitsPerEm; }
-const FontMetrics& Font::metrics() const { return impl_->metrics; }
+const std::string& Font::name() const {
+    return impl_->name;
+}
+const std::string& Font::path() const {
+    return impl_->path;
+}
+uint32_t Font::id() const {
+    return impl_->id;
+}
+bool Font::isColor() const {
+    return impl_->color;
+}
+int Font::unitsPerEm() const {
+    return impl_->unitsPerEm;
+}
+const FontMetrics& Font::metrics() const {
+    return impl_->metrics;
+}
 
-bool Font::HasGlyph(char32_t codePoint) const { return NominalGlyph(codePoint) != 0; }
+bool Font::HasGlyph(char32_t codePoint) const {
+    return NominalGlyph(codePoint) != 0;
+}
 
 uint32_t Font::NominalGlyph(char32_t codePoint) const {
     hb_codepoint_t gid = 0;
@@ -249,7 +262,9 @@ void Font::AddFallback(std::shared_ptr<Font> fallback) {
     }
 }
 
-const std::vector<std::shared_ptr<Font>>& Font::fallbacks() const { return impl_->fallbacks; }
+const std::vector<std::shared_ptr<Font>>& Font::fallbacks() const {
+    return impl_->fallbacks;
+}
 void Font::ClearFallbacks() {
     impl_->fallbacks.clear();
     ++gFallbackGeneration;

@@ -14,8 +14,7 @@ namespace {
 constexpr int kPadding = 1;  // transparent border so filtering never bleeds between glyphs
 
 uint64_t Key(uint32_t fontId, uint32_t glyphId, int pixelSize) {
-    return (static_cast<uint64_t>(fontId) << 42) | (static_cast<uint64_t>(pixelSize & 0x3FF) << 32) |
-           glyphId;
+    return (static_cast<uint64_t>(fontId) << 42) | (static_cast<uint64_t>(pixelSize & 0x3FF) << 32) | glyphId;
 }
 
 }  // namespace
@@ -95,8 +94,7 @@ const AtlasGlyph& GlyphAtlas::Get(const Font& font, uint32_t glyphId, int pixelS
     entry.height = raster.height;
     for (int row = 0; row < raster.height; ++row) {
         std::memcpy(&pg.pixels[(static_cast<size_t>(entry.y + row) * pg.width + entry.x) * 4],
-                    &raster.rgba[static_cast<size_t>(row) * raster.width * 4],
-                    static_cast<size_t>(raster.width) * 4);
+                    &raster.rgba[static_cast<size_t>(row) * raster.width * 4], static_cast<size_t>(raster.width) * 4);
     }
     const float w = static_cast<float>(pg.width), h = static_cast<float>(pg.height);
     entry.uvMin = {entry.x / w, 1.0f - (entry.y + entry.height) / h};

@@ -18,13 +18,13 @@ void TextMesh::Clear() {
     boundsMin = boundsMax = Vec2(0.0f);
 }
 
-void BuildTextMesh(const ShapedText& shaped, const Font& font, GlyphAtlas& atlas,
-                   const TextStyle& style, TextMesh& out) {
+void BuildTextMesh(const ShapedText& shaped, const Font& font, GlyphAtlas& atlas, const TextStyle& style,
+                   TextMesh& out) {
     out.Clear();
     out.atlasGeneration = atlas.generation();
     if (!(style.size > 0) || shaped.glyphs.empty()) return;
-    const int px = std::clamp(static_cast<int>(std::lround(style.size * std::max(style.pixelsPerUnit, 0.0f))),
-                              1, GlyphAtlas::kMaxPixelSize);
+    const int px = std::clamp(static_cast<int>(std::lround(style.size * std::max(style.pixelsPerUnit, 0.0f))), 1,
+                              GlyphAtlas::kMaxPixelSize);
     const float k = style.size / static_cast<float>(px);  // output units per raster pixel
     const FontMetrics& m = font.metrics();
     const float size = style.size;
@@ -35,8 +35,12 @@ void BuildTextMesh(const ShapedText& shaped, const Font& font, GlyphAtlas& atlas
     const float blockHeight = (m.ascender - m.descender) * size + (lineCount - 1) * lineHeight;
     float firstBaseline = 0;
     switch (style.vertical) {
-        case VerticalAlignment::Top: firstBaseline = rmax.y - m.ascender * size; break;
-        case VerticalAlignment::Bottom: firstBaseline = rmin.y + blockHeight - m.ascender * size; break;
+        case VerticalAlignment::Top:
+            firstBaseline = rmax.y - m.ascender * size;
+            break;
+        case VerticalAlignment::Bottom:
+            firstBaseline = rmin.y + blockHeight - m.ascender * size;
+            break;
         case VerticalAlignment::Middle:
             firstBaseline = (rmin.y + rmax.y) * 0.5f + blockHeight * 0.5f - m.ascender * size;
             break;
@@ -62,8 +66,10 @@ void BuildTextMesh(const ShapedText& shaped, const Font& font, GlyphAtlas& atlas
         const ShapedLine& line = shaped.lines[g.line];
         const float lineWidth = line.width * size;
         float x0 = rmin.x;
-        if (style.horizontal == HorizontalAlignment::Center) x0 = (rmin.x + rmax.x - lineWidth) * 0.5f;
-        else if (style.horizontal == HorizontalAlignment::Right) x0 = rmax.x - lineWidth;
+        if (style.horizontal == HorizontalAlignment::Center)
+            x0 = (rmin.x + rmax.x - lineWidth) * 0.5f;
+        else if (style.horizontal == HorizontalAlignment::Right)
+            x0 = rmax.x - lineWidth;
         const float baseline = firstBaseline - g.line * lineHeight;
 
         const float left = x0 + g.position.x * size + ag.left * k;
@@ -87,7 +93,8 @@ void AppendPageQuads(const TextMesh& mesh, int page, Mesh& out) {
     for (size_t q = 0; q < mesh.quads.size(); ++q) {
         if (mesh.quads[q].page != page) continue;
         const uint32_t first = out.nextIndex();
-        for (size_t v = q * 4; v < q * 4 + 4; ++v) out.vertices.push_back({mesh.positions[v], mesh.colors[v], mesh.uvs[v]});
+        for (size_t v = q * 4; v < q * 4 + 4; ++v)
+            out.vertices.push_back({mesh.positions[v], mesh.colors[v], mesh.uvs[v]});
         // Top-left first: the software renderer then blits the quad, ~8x faster than its triangles.
         out.AddQuad(first + 1, first + 2, first + 3, first);
     }

@@ -9,8 +9,7 @@
 
 namespace engine {
 
-TextService::TextService(const AssetRegistry* assets, int atlasPageSize)
-    : assets_(assets), atlas_(atlasPageSize) {}
+TextService::TextService(const AssetRegistry* assets, int atlasPageSize) : assets_(assets), atlas_(atlasPageSize) {}
 
 TextService::~TextService() = default;
 
@@ -65,8 +64,10 @@ std::shared_ptr<Font> TextService::Fallback(const std::string& name) {
     std::shared_ptr<Font> font;
     const std::string path = FindFontFile(name);
     std::string error;
-    if (path.empty()) Log::Warning("text: fallback font '" + name + "' not found");
-    else if (!(font = Font::Load(path, error, name))) Log::Warning("text: fallback font: " + error);
+    if (path.empty())
+        Log::Warning("text: fallback font '" + name + "' not found");
+    else if (!(font = Font::Load(path, error, name)))
+        Log::Warning("text: fallback font: " + error);
     fallbacks_[name] = font;  // absent ones are remembered too, so they warn once
     return font;
 }

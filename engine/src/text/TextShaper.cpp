@@ -11,7 +11,9 @@ namespace engine {
 
 namespace {
 
-bool IsZwj(char32_t c) { return c == 0x200D; }
+bool IsZwj(char32_t c) {
+    return c == 0x200D;
+}
 
 // Characters that only modify the one before them and must stay in its font, or HarfBuzz
 // cannot join an emoji sequence or apply a presentation selector.
@@ -22,8 +24,7 @@ bool ClingsToPrevious(char32_t c) {
 
 bool IsMark(hb_unicode_funcs_t* uf, char32_t c) {
     const auto cat = hb_unicode_general_category(uf, c);
-    return cat == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK ||
-           cat == HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK ||
+    return cat == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK || cat == HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK ||
            cat == HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK;
 }
 
@@ -34,7 +35,7 @@ bool IsRealScript(hb_script_t s) {
 struct Segment {
     int start = 0, length = 0;  // code point range within the paragraph
     FriBidiLevel level = 0;
-    int font = 0;               // index in the font chain
+    int font = 0;  // index in the font chain
     hb_script_t script = HB_SCRIPT_COMMON;
     int firstGlyph = 0, glyphCount = 0;  // into Scratch::runGlyphs
     float width = 0;
@@ -42,7 +43,7 @@ struct Segment {
 
 struct RunGlyph {
     uint32_t glyphId;
-    int cluster;  // code point index within the paragraph
+    int cluster;                       // code point index within the paragraph
     float xOffset, yOffset, xAdvance;  // ems
 };
 
@@ -74,8 +75,7 @@ ShapedText TextShaper::Shape(std::string_view utf8, const Font& font, TextDirect
     return out;
 }
 
-void TextShaper::Shape(std::string_view utf8, const Font& font, TextDirection direction,
-                       ShapedText& out) {
+void TextShaper::Shape(std::string_view utf8, const Font& font, TextDirection direction, ShapedText& out) {
     Scratch& s = *s_;
     out.glyphs.clear();
     out.lines.clear();
@@ -114,15 +114,14 @@ void TextShaper::Shape(std::string_view utf8, const Font& font, TextDirection di
         if (len > 0) {
             fribidi_get_bidi_types(s.chars.data(), len, s.types.data());
             fribidi_get_bracket_types(s.chars.data(), len, s.types.data(), s.brackets.data());
-            if (fribidi_get_par_embedding_levels_ex(s.types.data(), s.brackets.data(), len, &base,
-                                                    s.levels.data()) == 0) {
+            if (fribidi_get_par_embedding_levels_ex(s.types.data(), s.brackets.data(), len, &base, s.levels.data()) ==
+                0) {
                 std::fill(s.levels.begin(), s.levels.end(), baseLevel);
             } else {
                 baseLevel = FRIBIDI_IS_RTL(base) ? 1 : 0;
             }
             // Trailing spaces take the paragraph level (rule L1), so they sit at its end.
-            for (int i = len - 1; i >= 0 && FRIBIDI_IS_EXPLICIT_OR_BN_OR_WS(s.types[i]); --i)
-                s.levels[i] = baseLevel;
+            for (int i = len - 1; i >= 0 && FRIBIDI_IS_EXPLICIT_OR_BN_OR_WS(s.types[i]); --i) s.levels[i] = baseLevel;
         } else if (base == FRIBIDI_PAR_ON) {
             baseLevel = 0;
         }
@@ -162,13 +161,17 @@ void TextShaper::Shape(std::string_view utf8, const Font& font, TextDirection di
         // Common and inherited characters take the script before them (or after, at the start).
         hb_script_t carry = HB_SCRIPT_COMMON;
         for (int i = 0; i < len; ++i) {
-            if (IsRealScript(s.scriptOf[i])) carry = s.scriptOf[i];
-            else s.scriptOf[i] = carry;
+            if (IsRealScript(s.scriptOf[i]))
+                carry = s.scriptOf[i];
+            else
+                s.scriptOf[i] = carry;
         }
         carry = HB_SCRIPT_COMMON;
         for (int i = len - 1; i >= 0; --i) {
-            if (IsRealScript(s.scriptOf[i])) carry = s.scriptOf[i];
-            else s.scriptOf[i] = carry;
+            if (IsRealScript(s.scriptOf[i]))
+                carry = s.scriptOf[i];
+            else
+                s.scriptOf[i] = carry;
         }
 
         // 3. Segments of equal level, font and script, shaped in logical order.
@@ -180,9 +183,7 @@ void TextShaper::Shape(std::string_view utf8, const Font& font, TextDirection di
             seg.level = s.levels[i];
             seg.font = s.fontOf[i];
             seg.script = s.scriptOf[i];
-            while (i < len && s.levels[i] == seg.level && s.fontOf[i] == seg.font &&
-                   s.scriptOf[i] == seg.script)
-                ++i;
+            while (i < len && s.levels[i] == seg.level && s.fontOf[i] == seg.font && s.scriptOf[i] == seg.script) ++i;
             seg.length = i - seg.start;
             const bool rtl = seg.level % 2 == 1;
             hb_script_t script = seg.script;
@@ -213,8 +214,8 @@ void TextShaper::Shape(std::string_view utf8, const Font& font, TextDirection di
             seg.glyphCount = static_cast<int>(count);
             for (unsigned g = 0; g < count; ++g) {
                 if (info[g].codepoint == 0) out.missingGlyphs = true;
-                s.runGlyphs.push_back({info[g].codepoint, static_cast<int>(info[g].cluster),
-                                       pos[g].x_offset * em, pos[g].y_offset * em, pos[g].x_advance * em});
+                s.runGlyphs.push_back({info[g].codepoint, static_cast<int>(info[g].cluster), pos[g].x_offset * em,
+                                       pos[g].y_offset * em, pos[g].x_advance * em});
                 seg.width += pos[g].x_advance * em;
             }
             s.segments.push_back(seg);

@@ -11,7 +11,9 @@
 
 namespace engine {
 
-Button* AnimatedButton::button() const { return object().GetComponent<Button>(); }
+Button* AnimatedButton::button() const {
+    return object().GetComponent<Button>();
+}
 
 Event<>& AnimatedButton::onClick() {
     Button* b = button();
@@ -56,7 +58,9 @@ void AnimatedButton::SyncInteractable() {
     lastInteractable_ = lastButtonInteractable_ = interactable;
 }
 
-void AnimatedButton::OnLateUpdate() { SyncInteractable(); }
+void AnimatedButton::OnLateUpdate() {
+    SyncInteractable();
+}
 
 void AnimatedButton::OnClicked() {
     if (!isActiveAndEnabled()) return;

@@ -15,9 +15,13 @@ int StoredMusicOn() {
 }
 }  // namespace
 
-BackgroundMusic* BackgroundMusic::instance() { return gInstance.Get(); }
+BackgroundMusic* BackgroundMusic::instance() {
+    return gInstance.Get();
+}
 
-AudioSource* BackgroundMusic::source() const { return object().GetComponent<AudioSource>(); }
+AudioSource* BackgroundMusic::source() const {
+    return object().GetComponent<AudioSource>();
+}
 
 void BackgroundMusic::OnCreate() {
     Engine& engine = Engine::Current();

@@ -22,6 +22,8 @@ bool FirstRunPrefs::Apply(Engine& engine) {
     return wrote;
 }
 
-void FirstRunPrefs::OnCreate() { Apply(Engine::Current()); }
+void FirstRunPrefs::OnCreate() {
+    Apply(Engine::Current());
+}
 
 }  // namespace engine

@@ -136,7 +136,9 @@ void Popup::OnDisable() {
     RemoveBackground();
 }
 
-void Popup::OnDestroy() { RemoveBackground(); }
+void Popup::OnDestroy() {
+    RemoveBackground();
+}
 
 void Popup::Reflect(Reflector& r) {
     r.Field("openDuration", openDuration);

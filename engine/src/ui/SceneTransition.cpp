@@ -21,10 +21,14 @@ constexpr const char* kCurtainJson = R"({"name": "TransitionCurtain", "component
 
 Ref<SceneFader> gActiveFader;
 
-int64_t ToUs(float seconds) { return std::max<int64_t>(0, std::llround(static_cast<double>(seconds) * 1e6)); }
+int64_t ToUs(float seconds) {
+    return std::max<int64_t>(0, std::llround(static_cast<double>(seconds) * 1e6));
+}
 }  // namespace
 
-bool SceneTransition::inProgress() { return static_cast<bool>(gActiveFader); }
+bool SceneTransition::inProgress() {
+    return static_cast<bool>(gActiveFader);
+}
 
 void SceneTransition::StartTransition() {
     Engine& engine = Engine::Current();
@@ -89,6 +93,8 @@ void SceneFader::OnDestroy() {
     if (gActiveFader.Get() == this) gActiveFader.Reset();
 }
 
-void SceneFader::Reflect(Reflector& r) { r.Field("alpha", alpha_); }
+void SceneFader::Reflect(Reflector& r) {
+    r.Field("alpha", alpha_);
+}
 
 }  // namespace engine

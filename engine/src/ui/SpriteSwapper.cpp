@@ -6,7 +6,9 @@
 
 namespace engine {
 
-void SpriteSwapper::Swap() { SetSwapped(!swapped); }
+void SpriteSwapper::Swap() {
+    SetSwapped(!swapped);
+}
 
 void SpriteSwapper::SetSwapped(bool on) {
     swapped = on;
@@ -24,7 +26,9 @@ void SpriteSwapper::Apply() {
     applied_ = swapped ? 1 : 0;
 }
 
-void SpriteSwapper::OnCreate() { Apply(); }
+void SpriteSwapper::OnCreate() {
+    Apply();
+}
 
 void SpriteSwapper::OnLateUpdate() {
     if (applied_ != -2 && applied_ != (swapped ? 1 : 0)) Apply();

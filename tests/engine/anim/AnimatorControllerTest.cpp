@@ -85,32 +85,24 @@ TEST(AnimatorController, BadContentNamesTheField) {
         {R"({"layers":[]})", "layers: expected a list of at least one layer"},
         {R"({"layers":[{"defaultState":"Nope","states":[{"name":"A"}]}]})",
          "layers[0].defaultState: unknown state \"Nope\""},
-        {layerStart +
-             R"("transitions":[{"from":"A","to":"Ghost","conditions":[{"parameter":"b"}]}]}]})",
+        {layerStart + R"("transitions":[{"from":"A","to":"Ghost","conditions":[{"parameter":"b"}]}]}]})",
          "layers[0].transitions[0].to: unknown state \"Ghost\""},
-        {layerStart +
-             R"("transitions":[{"from":"Gone","to":"B","conditions":[{"parameter":"b"}]}]}]})",
+        {layerStart + R"("transitions":[{"from":"Gone","to":"B","conditions":[{"parameter":"b"}]}]}]})",
          "layers[0].transitions[0].from: unknown state \"Gone\""},
-        {layerStart +
-             R"("transitions":[{"from":"A","to":"B","conditions":[{"parameter":"x"}]}]}]})",
+        {layerStart + R"("transitions":[{"from":"A","to":"B","conditions":[{"parameter":"x"}]}]}]})",
          "layers[0].transitions[0].conditions[0].parameter: unknown parameter \"x\""},
-        {layerStart +
-             R"("transitions":[{"from":"A","to":"B","conditions":[{"parameter":"b","mode":"greater"}]}]}]})",
+        {layerStart + R"("transitions":[{"from":"A","to":"B","conditions":[{"parameter":"b","mode":"greater"}]}]}]})",
          "conditions[0].mode: does not apply to bool parameter \"b\""},
-        {layerStart +
-             R"("transitions":[{"from":"A","to":"B","conditions":[{"parameter":"n","mode":"less"}]}]}]})",
+        {layerStart + R"("transitions":[{"from":"A","to":"B","conditions":[{"parameter":"n","mode":"less"}]}]}]})",
          "conditions[0].value: missing"},
-        {layerStart +
-             R"("transitions":[{"from":"A","to":"B","hasExitTime":true,"duration":0.25}]}]})",
+        {layerStart + R"("transitions":[{"from":"A","to":"B","hasExitTime":true,"duration":0.25}]}]})",
          "transitions[0].duration: only 0 is supported"},
         {layerStart + R"("transitions":[{"from":"A","to":"B"}]}]})",
          "transitions[0]: needs a condition or an exit time"},
         {layerStart + R"("transitions":[{"from":"A","to":"B","hasExitTme":true}]}]})",
          "transitions[0].hasExitTme: unknown field"},
-        {R"({"layers":[{"states":[{"name":"A","clip":"Nope"}]}]})",
-         "layers[0].states[0].clip: unknown clip \"Nope\""},
-        {R"({"layers":[{"states":[{"name":"A"},{"name":"A"}]}]})",
-         "states[1].name: duplicate state \"A\""},
+        {R"({"layers":[{"states":[{"name":"A","clip":"Nope"}]}]})", "layers[0].states[0].clip: unknown clip \"Nope\""},
+        {R"({"layers":[{"states":[{"name":"A"},{"name":"A"}]}]})", "states[1].name: duplicate state \"A\""},
         {R"({"parameters":[{"name":"p","type":"string"}],"layers":[{"states":[{"name":"A"}]}]})",
          "parameters[0].type: unknown parameter type \"string\""},
         {R"({"layers":[{"states":[{"name":"A"}]}],"clips":{"C":{"curves":[{"property":"scale","keys":[{"time":0,"value":1}]}]}}})",
@@ -130,8 +122,7 @@ TEST(AnimatorController, BadContentNamesTheField) {
     };
     for (const auto& c : cases) {
         std::string error;
-        EXPECT_FALSE(AnimatorController::LoadFromText(c.json, "animators/Test.json", error))
-            << c.json;
+        EXPECT_FALSE(AnimatorController::LoadFromText(c.json, "animators/Test.json", error)) << c.json;
         EXPECT_EQ(error.rfind("animators/Test.json: ", 0), 0u) << error;
         EXPECT_NE(error.find(c.expected), std::string::npos) << "got: " << error;
     }
@@ -145,9 +136,7 @@ TEST(AnimatorController, FieldCurvesAreCheckedAgainstKnownComponents) {
     };
     std::string error;
     EXPECT_FALSE(AnimatorController::LoadFromText(json, "animators/T.json", error, check));
-    EXPECT_NE(error.find("clips.C.curves[0]: X:Imag.color: no component type \"Imag\""),
-              std::string::npos)
-        << error;
+    EXPECT_NE(error.find("clips.C.curves[0]: X:Imag.color: no component type \"Imag\""), std::string::npos) << error;
 }
 
 }  // namespace

@@ -11,8 +11,7 @@ constexpr int64_t kFrameUs = 16667;  // the engine clock's 1/60 s
 struct StateMachineTest : ::testing::Test {
     void SetUp() override {
         std::string error;
-        controller = AnimatorController::LoadFile(
-            std::string(QUILLARY_TEST_CONTENT) + "/animators/Letter.json", error);
+        controller = AnimatorController::LoadFile(std::string(QUILLARY_TEST_CONTENT) + "/animators/Letter.json", error);
         ASSERT_TRUE(controller) << error;
         sm = std::make_unique<AnimatorStateMachine>(controller);
     }

@@ -46,9 +46,8 @@ struct AnimatorTest : ::testing::Test {
         Log::Clear();
         Log::SetEcho(false);
         engine.registry().Register<Probe>("Probe");
-        engine.assets().RegisterLoader<Picture>([](const std::string& name, std::string&) {
-            return std::make_shared<Picture>(Picture{"loaded " + name});
-        });
+        engine.assets().RegisterLoader<Picture>(
+            [](const std::string& name, std::string&) { return std::make_shared<Picture>(Picture{"loaded " + name}); });
         RegisterAnimModule(engine);
     }
     Animator* Load(const std::string& controller = "Letter") {
@@ -165,8 +164,7 @@ TEST_F(AnimatorTest, BadControllersGiveClearErrorsAndAnimateNothing) {
     const Case cases[] = {
         {"Missing", "no animators/Missing.json under the content folders"},
         {"BadState", "BadState.json: layers[0].transitions[0].to: unknown state \"Shrnk\""},
-        {"BadField",
-         "BadField.json: clips.Fade.curves[0]: Shape:Probe.tnit.a: Probe has no field 'tnit'"},
+        {"BadField", "BadField.json: clips.Fade.curves[0]: Shape:Probe.tnit.a: Probe has no field 'tnit'"},
     };
     for (const auto& c : cases) {
         Log::Clear();
@@ -175,8 +173,7 @@ TEST_F(AnimatorTest, BadControllersGiveClearErrorsAndAnimateNothing) {
         EXPECT_TRUE(Log::Contains(c.expected, LogLevel::Error)) << c.name;
         const size_t errors = Log::CountAtLeast(LogLevel::Error);
         Frames(3);
-        EXPECT_EQ(Log::CountAtLeast(LogLevel::Error), errors)
-            << c.name << ": reported once, not per frame";
+        EXPECT_EQ(Log::CountAtLeast(LogLevel::Error), errors) << c.name << ": reported once, not per frame";
         EXPECT_FALSE(a->isInitialized());
         EXPECT_EQ(a->GetCurrentStateName(0), "");
         a->SetBool("Completed", true);  // harmless

@@ -94,9 +94,8 @@ TEST(AudioMixer, StartedSoundsAsJson) {
     AudioMixer mixer(AudioMixerOptions{.openDevice = false});
     mixer.RecordStart({3, "Canvas/Button", "click", true});
     mixer.RecordStart({7, "Odd \"name\"\\", "wrong", false});
-    EXPECT_EQ(mixer.StartedSoundsJson(),
-              R"([{"frame":3,"source":"Canvas/Button","clip":"click","oneShot":true},)"
-              R"({"frame":7,"source":"Odd \"name\"\\","clip":"wrong","oneShot":false}])");
+    EXPECT_EQ(mixer.StartedSoundsJson(), R"([{"frame":3,"source":"Canvas/Button","clip":"click","oneShot":true},)"
+                                         R"({"frame":7,"source":"Odd \"name\"\\","clip":"wrong","oneShot":false}])");
     mixer.ClearStartedSounds();
     EXPECT_EQ(mixer.StartedSoundsJson(), "[]");
 }

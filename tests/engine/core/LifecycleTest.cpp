@@ -13,19 +13,20 @@ TEST_F(Lifecycle, StartComesAfterEveryCreationOfTheLoadInExecutionOrder) {
     ASSERT_TRUE(engine.LoadSceneFromText("S", R"({"objects": [
         {"name": "A", "components": [{"type": "Tracker", "id": "a"}]},
         {"name": "B", "components": [{"type": "Early"}, {"type": "Tracker", "id": "b"}]}
-    ]})", "test"));
+    ]})",
+                                         "test"));
     engine.Frame(dt);
-    std::vector<std::string> expected = {"early:create", "early:enable", "a:create", "a:enable",
-                                         "b:create",     "b:enable",     "early:start", "a:start",
-                                         "b:start",      "early:update", "a:update",    "b:update",
-                                         "early:late",   "a:late",       "b:late"};
+    std::vector<std::string> expected = {"early:create", "early:enable", "a:create",   "a:enable", "b:create",
+                                         "b:enable",     "early:start",  "a:start",    "b:start",  "early:update",
+                                         "a:update",     "b:update",     "early:late", "a:late",   "b:late"};
     EXPECT_EQ(Calls(), expected);
 }
 
 TEST_F(Lifecycle, InactiveObjectIsNotWokenUntilItBecomesActive) {
     ASSERT_TRUE(engine.LoadSceneFromText("S", R"({"objects": [
         {"name": "P", "active": false, "children": [{"name": "C", "components": [{"type": "Tracker", "id": "c"}]}]}
-    ]})", "test"));
+    ]})",
+                                         "test"));
     engine.Frame(dt);
     EXPECT_TRUE(Calls().empty());
     Object* p = engine.activeScene().FindRoot("P");
@@ -58,7 +59,10 @@ TEST_F(Lifecycle, RefsReadEmptyAfterDestroyIncludingChildren) {
 
 TEST_F(Lifecycle, ErrorInAHookIsLoggedAndTheFrameGoesOn) {
     struct Bad : Component {
-        void OnUpdate() override { Ref<Object> empty; empty->name = "x"; }
+        void OnUpdate() override {
+            Ref<Object> empty;
+            empty->name = "x";
+        }
     };
     engine.registry().Register<Bad>("Bad");
     engine.CreateObject("X")->AddComponent<Bad>();

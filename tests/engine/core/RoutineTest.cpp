@@ -173,8 +173,8 @@ TEST_F(Routines, StoppedIdsNeverReachTheRoutinesStartedAfterThem) {
     EXPECT_FALSE(engine.IsRoutineRunning(self));
     EXPECT_TRUE(engine.IsRoutineRunning(next));
     Frames(2);
-    EXPECT_EQ(runner->log, (std::vector<std::string>{"tick0@0", "tick0@1", "switched", "tick0@1", "tick1@2",
-                                                      "done@2", "done@3"}));
+    EXPECT_EQ(runner->log,
+              (std::vector<std::string>{"tick0@0", "tick0@1", "switched", "tick0@1", "tick1@2", "done@2", "done@3"}));
     EXPECT_FALSE(engine.IsRoutineRunning(c));
 }
 

@@ -45,7 +45,8 @@ TEST_F(Scenes, LoadKeepsPersistentObjectsAndDropsTheRest) {
     ASSERT_TRUE(engine.LoadSceneFromText("First", R"({"objects": [
         {"name": "Keeper", "persistent": true, "components": [{"type": "Tracker", "id": "k"}]},
         {"name": "Local", "components": [{"type": "Tracker", "id": "l"}]}
-    ]})", "first"));
+    ]})",
+                                         "first"));
     Ref<Object> keeper(engine.Find("Keeper")), local(engine.Find("Local"));
     engine.LoadScene("Second");
     engine.Frame(dt);
@@ -70,11 +71,12 @@ TEST_F(Scenes, LoaderErrorsNameFileObjectAndFieldAndTheLoadGoesOn) {
              "target": {"path": "Nowhere"}, "tint": "#zz0000"},
             {"type": "NoSuchType"}
         ]}
-    ]})", "scenes/S.json"));
+    ]})",
+                                         "scenes/S.json"));
     auto* t = engine.Find("A")->GetComponent<Tracker>();
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->count, 3);      // default kept
-    EXPECT_EQ(t->speed, 4.0f);   // good values still read
+    EXPECT_EQ(t->count, 3);     // default kept
+    EXPECT_EQ(t->speed, 4.0f);  // good values still read
     EXPECT_TRUE(Log::Contains("scenes/S.json: object 'A', Tracker.count: expected a whole number", LogLevel::Error));
     EXPECT_TRUE(Log::Contains("unknown field 'colour' of Tracker", LogLevel::Error));
     EXPECT_TRUE(Log::Contains("Tracker.mood: expected one of Calm, Happy, Sleepy", LogLevel::Error));
@@ -119,12 +121,13 @@ TEST_F(Scenes, TemplateFilesLoadOnceAndInstancesInScenesOverrideValues) {
     ASSERT_TRUE(engine.LoadSceneFromText("S", R"({"objects": [
         {"template": "Widget", "name": "W1", "position": [3, 0],
          "components": [{"type": "Tracker", "count": 9}]}
-    ]})", "test"));
+    ]})",
+                                         "test"));
     Object* w = engine.Find("W1");
     ASSERT_NE(w, nullptr);
     auto* t = w->GetComponent<Tracker>();
     EXPECT_EQ(t->count, 9);
-    EXPECT_EQ(t->id, "widget");                                  // from the template
+    EXPECT_EQ(t->id, "widget");                                             // from the template
     EXPECT_EQ(t->target.Get(), &w->transform().Find("Knob")->transform());  // remapped into the copy
     EXPECT_FLOAT_EQ(w->transform().position().x, 3);
     EXPECT_EQ(engine.GetTemplate("Missing"), nullptr);
@@ -136,7 +139,8 @@ TEST_F(Scenes, QueriesByNamePathTypeAndTag) {
         {"name": "Canvas", "children": [{"name": "LetterShape", "children": [
             {"name": "Shape", "tag": "Shape", "components": [{"type": "Tracker"}]}]}]},
         {"name": "Hidden", "active": false, "components": [{"type": "Early"}]}
-    ]})", "test"));
+    ]})",
+                                         "test"));
     Object* shape = engine.Find("Canvas/LetterShape/Shape");
     ASSERT_NE(shape, nullptr);
     EXPECT_EQ(engine.Find("Shape"), shape);
@@ -191,12 +195,14 @@ TEST_F(Scenes, AssetsWithALocatorAreCheckedAtLoadAndLoadedOnFirstUse) {
     });
     ASSERT_TRUE(engine.LoadSceneFromText("S", R"({"objects": [
         {"name": "A", "components": [{"type": "Framed", "picture": "sun"}]},
-        {"name": "B", "components": [{"type": "Framed", "picture": "moon"}]}]})", "scenes/S.json"));
+        {"name": "B", "components": [{"type": "Framed", "picture": "moon"}]}]})",
+                                         "scenes/S.json"));
     EXPECT_EQ(loads, 0);
     auto* a = engine.Find("A")->GetComponent<Framed>();
     ASSERT_NE(a->picture.Get(), nullptr);
     EXPECT_EQ(loads, 1);
-    EXPECT_TRUE(Log::Contains("object 'B', Framed.picture: asset 'moon' is missing: no file for moon", LogLevel::Error));
+    EXPECT_TRUE(
+        Log::Contains("object 'B', Framed.picture: asset 'moon' is missing: no file for moon", LogLevel::Error));
     size_t errors = Log::CountAtLeast(LogLevel::Error);
     EXPECT_EQ(engine.Find("B")->GetComponent<Framed>()->picture.Get(), nullptr);
     EXPECT_EQ(Log::CountAtLeast(LogLevel::Error), errors);  // reported once, at load

@@ -87,7 +87,7 @@ TEST_F(PhysicsScene, ForcesMovesAndTheLayerMatrix) {
     Physics2D::IgnoreLayerCollision(0, 8);
     EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(8, 0));
     Frames(100);
-    EXPECT_LT(ghost->transform().localPosition.y, -5);  // fell through the ground
+    EXPECT_LT(ghost->transform().localPosition.y, -5);         // fell through the ground
     EXPECT_NEAR(rock->transform().localPosition.y, 1, 0.05f);  // rests on it
 }
 

@@ -1,6 +1,5 @@
 // Hinge joints: a rope of linked circle bodies under a static hook.
 #include <cmath>
-
 #include <glm/geometric.hpp>
 
 #include "PhysicsSceneFixture.h"

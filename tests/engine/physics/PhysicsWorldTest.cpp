@@ -1,10 +1,9 @@
-#include "engine/physics/PhysicsWorld.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
 namespace {
@@ -163,14 +162,14 @@ TEST_F(PhysicsWorldTest, ConcavePolygonIsHitOnlyWhereItIsSolid) {
     cd.kind = ShapeKind::Polygon;
     cd.offset = {10, 0};
     cd.paths = {{{0, 0}, {3, 0}, {3, 1}, {1, 1}, {1, 3}, {0, 3}},  // an L
-                {{5, 0}, {6, 0}, {6, 1}}};                        // a separate triangle
+                {{5, 0}, {6, 0}, {6, 1}}};                         // a separate triangle
     const ColliderId poly = world.CreateCollider(world.CreateBody({.type = BodyType::Static}), cd);
     EXPECT_GE(world.PieceCount(poly), 3);
     EXPECT_EQ(world.OverlapPoint({12.5f, 0.5f}), poly);
     EXPECT_EQ(world.OverlapPoint({10.5f, 2.5f}), poly);
     EXPECT_EQ(world.OverlapPoint({15.8f, 0.5f}), poly);
-    EXPECT_FALSE(world.OverlapPoint({12, 2}));     // in the notch
-    EXPECT_FALSE(world.OverlapPoint({15.2f, 0.8f}));  // beside the triangle
+    EXPECT_FALSE(world.OverlapPoint({12, 2}));                   // in the notch
+    EXPECT_FALSE(world.OverlapPoint({15.2f, 0.8f}));             // beside the triangle
     EXPECT_EQ(world.OverlapPointAll({10.5f, 0.5f}).size(), 1u);  // several pieces, one collider
 }
 
@@ -185,7 +184,8 @@ TEST_F(PhysicsWorldTest, DegenerateShapesAreLoggedAndLeftEmpty) {
         {"zero circle", {.kind = ShapeKind::Circle, .radius = 0, .label = "dot"}, "circle radius"},
         {"two-point path", {.kind = ShapeKind::Polygon, .paths = {{{0, 0}, {1, 0}}}, .label = "line"}, "path 0"},
         {"no paths", {.kind = ShapeKind::Polygon, .label = "none"}, "no paths"},
-        {"sliver", {.kind = ShapeKind::Polygon, .paths = {{{0, 0}, {1, 0}, {0.5f, 1e-6f}}}, .label = "sliver"},
+        {"sliver",
+         {.kind = ShapeKind::Polygon, .paths = {{{0, 0}, {1, 0}, {0.5f, 1e-6f}}}, .label = "sliver"},
          "too thin"},
     };
     for (const Case& c : cases) {
@@ -236,8 +236,8 @@ TEST_F(PhysicsWorldTest, BoxCastPicksTheNearestAndHonoursMaskAndRange) {
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->collider, hidden);
     EXPECT_FALSE(world.BoxCast({0, 0}, {1, 1}, 0, {1, 0}, 10, 1u << 7));  // nothing on layer 7
-    EXPECT_FALSE(world.BoxCast({0, 0}, {1, 1}, 0, {1, 0}, 1.5f));  // stops short of the near box
-    EXPECT_FALSE(world.BoxCast({0, 0}, {1, 1}, 0, {-1, 0}, 50));  // nothing behind
+    EXPECT_FALSE(world.BoxCast({0, 0}, {1, 1}, 0, {1, 0}, 1.5f));         // stops short of the near box
+    EXPECT_FALSE(world.BoxCast({0, 0}, {1, 1}, 0, {-1, 0}, 50));          // nothing behind
     // A diamond's corner meets the cast box's flat top, then the cast diamond's corner.
     hit = world.BoxCast({0, 2}, {1, 1}, 0, {0, 1}, 10);
     ASSERT_TRUE(hit);

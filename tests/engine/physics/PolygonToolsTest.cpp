@@ -1,5 +1,3 @@
-#include "engine/physics/PolygonTools.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,10 +5,14 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/physics/PolygonTools.h"
+
 namespace engine {
 namespace {
 
-float Cross(Vec2 o, Vec2 a, Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+float Cross(Vec2 o, Vec2 a, Vec2 b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
 
 // Every piece convex, counter-clockwise, within the vertex limit, and the areas add up.
 void ExpectValidSplit(const Path2D& path, const ConvexDecomposition& d, int maxVertices) {

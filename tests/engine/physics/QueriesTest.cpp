@@ -142,7 +142,7 @@ TEST_F(PhysicsScene, StaticCollidersFollowTheirTransformBeforeTheNextQuery) {
     bar->size = {1, 1};  // shape fields changed by a script
     bar->offset = {0, 2};
     EXPECT_TRUE(At({10, -14.5f}).empty());
-    EXPECT_EQ(At({8, -20}), Names{"Bar"});  // the offset turned 90°: 2 to the left
+    EXPECT_EQ(At({8, -20}), Names{"Bar"});     // the offset turned 90°: 2 to the left
     EXPECT_EQ(At({8, -18.6f}), Names{"Bar"});  // 3 wide along its own x: world y
     EXPECT_TRUE(At({8.6f, -20}).empty());
 
@@ -151,8 +151,8 @@ TEST_F(PhysicsScene, StaticCollidersFollowTheirTransformBeforeTheNextQuery) {
     stretched->transform().localScale = {2, 1, 1};
     BoxCollider2D* diamond = Box("Diamond", {0, 0}, {1, 1}, stretched);
     diamond->transform().localRotation = 45;
-    EXPECT_EQ(At({31.2f, 0}), Names{"Diamond"});   // near the long corner
-    EXPECT_TRUE(At({30.7f, 0.5f}).empty());          // inside the unsheared box, outside the rhombus
+    EXPECT_EQ(At({31.2f, 0}), Names{"Diamond"});  // near the long corner
+    EXPECT_TRUE(At({30.7f, 0.5f}).empty());       // inside the unsheared box, outside the rhombus
     EXPECT_EQ(At({30, 0.6f}), Names{"Diamond"});
 }
 
@@ -192,12 +192,13 @@ TEST_F(PhysicsScene, PolygonColliderFromSceneFileAndFromASpriteOutline) {
             const float r = std::hypot(x + 0.5f - 20, y + 0.5f - 20);
             rgba[(y * 40 + x) * 4 + 3] = r <= 18 && r >= 10 ? 255 : 0;
         }
-    engine.assets().Add<Sprite>("ring", Sprite::Create(Texture::Create(40, 40, rgba), Rect(0, 0, 40, 40), {0.5f, 0.5f}, 10, "ring"));
+    engine.assets().Add<Sprite>(
+        "ring", Sprite::Create(Texture::Create(40, 40, rgba), Rect(0, 0, 40, 40), {0.5f, 0.5f}, 10, "ring"));
     ASSERT_TRUE(engine.LoadSceneFromText("Test", json, "polygon scene"));
 
-    EXPECT_EQ(At({10 + 5, 1}), Names{"L"});     // (2.5, 0.5) in the L, scaled by 2
+    EXPECT_EQ(At({10 + 5, 1}), Names{"L"});  // (2.5, 0.5) in the L, scaled by 2
     EXPECT_EQ(At({10 + 1, 5}), Names{"L"});
-    EXPECT_TRUE(At({10 + 4, 4}).empty());        // in the notch
+    EXPECT_TRUE(At({10 + 4, 4}).empty());           // in the notch
     EXPECT_EQ(At({-10 + 1.5f, 0}), Names{"Blob"});  // on the ring
     EXPECT_EQ(At({-10, 0}), Names{"Blob"});         // in the filled hole
     EXPECT_TRUE(At({-10 + 1.9f, 1.9f}).empty());    // beyond the ring, inside its box

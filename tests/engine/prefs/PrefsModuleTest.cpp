@@ -1,5 +1,3 @@
-#include "engine/prefs/PrefsModule.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -7,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/prefs/PrefsModule.h"
 
 namespace {
 

@@ -1,5 +1,3 @@
-#include "engine/prefs/Prefs.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -15,6 +13,7 @@
 #include <optional>
 
 #include "engine/core/Log.h"
+#include "engine/prefs/Prefs.h"
 
 namespace fs = std::filesystem;
 using engine::Log;
@@ -52,16 +51,14 @@ protected:
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
         char* error = nullptr;
-        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK)
-            << (error ? error : "");
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
         sqlite3_free(error);
         sqlite3_close(db);
     }
     // A healthy store file holding many keys, so it spans many pages.
     void MakeLargeStore() {
         Prefs prefs(dbPath);
-        for (int i = 0; i < 300; ++i)
-            prefs.SetString("key" + std::to_string(i), std::string(200, 'a' + i % 26));
+        for (int i = 0; i < 300; ++i) prefs.SetString("key" + std::to_string(i), std::string(200, 'a' + i % 26));
         ASSERT_TRUE(prefs.Save());
     }
 
@@ -198,8 +195,7 @@ TEST_F(PrefsTest, DamagedFileIsMovedAsideAndStoreStartsEmpty) {
         std::function<void()> damage;
     };
     const Case cases[] = {
-        {"garbage bytes",
-         [this] { WriteAll(dbPath, std::string(5000, '\x5a') + "not a database"); }},
+        {"garbage bytes", [this] { WriteAll(dbPath, std::string(5000, '\x5a') + "not a database"); }},
         {"truncated database",
          [this] {
              MakeLargeStore();
@@ -279,8 +275,9 @@ TEST_F(PrefsTest, FileDamagedWhileOpenIsReplacedWithTheCurrentValues) {
 
 TEST_F(PrefsTest, HealthyForeignFilesAreNeverMoved) {
     // Another program's database: our table is added beside its own.
-    RunSql(dbPath, "CREATE TABLE scores (who TEXT, points INTEGER); INSERT INTO scores VALUES "
-                   "('a', 1)");
+    RunSql(dbPath,
+           "CREATE TABLE scores (who TEXT, points INTEGER); INSERT INTO scores VALUES "
+           "('a', 1)");
     {
         Prefs prefs(dbPath);
         EXPECT_TRUE(prefs.isOpen());
@@ -290,10 +287,11 @@ TEST_F(PrefsTest, HealthyForeignFilesAreNeverMoved) {
     EXPECT_FALSE(fs::exists(dbPath + ".damaged"));
 
     // Rows a person edited by hand: the unusable ones are skipped with a warning naming the key.
-    RunSql(dbPath, "INSERT INTO prefs VALUES ('tooBig', 'int', 9999999999);"
-                   "INSERT INTO prefs VALUES ('textInt', 'int', 'seven');"
-                   "INSERT INTO prefs VALUES ('oddKind', 'float', 1.5);"
-                   "INSERT INTO prefs VALUES ('fine', 'string', 'ok')");
+    RunSql(dbPath,
+           "INSERT INTO prefs VALUES ('tooBig', 'int', 9999999999);"
+           "INSERT INTO prefs VALUES ('textInt', 'int', 'seven');"
+           "INSERT INTO prefs VALUES ('oddKind', 'float', 1.5);"
+           "INSERT INTO prefs VALUES ('fine', 'string', 'ok')");
     Log::Clear();
     {
         Prefs prefs(dbPath);

@@ -13,8 +13,7 @@ namespace {
 
 Mesh FillMesh(FillMethod m, int origin, bool clockwise, float amount) {
     Mesh mesh;
-    BuildFilledQuad({0, 0, 1, 1}, {0, 0, 1, 1}, Color::White(), {m, origin, clockwise, amount},
-                    mesh);
+    BuildFilledQuad({0, 0, 1, 1}, {0, 0, 1, 1}, Color::White(), {m, origin, clockwise, amount}, mesh);
     return mesh;
 }
 
@@ -41,13 +40,7 @@ TEST(FilledQuad, ShowsTheRightPartForEveryKindAndOrigin) {
          0.25f,
          {kLL, {0.05f, 0.45f}, {0.45f, 0.05f}},
          {kLR, kUL, kUR, {0.55f, 0.05f}, {0.05f, 0.55f}}},
-        {"radial360 bottom ccw 0.25",
-         FillMethod::Radial360,
-         0,
-         false,
-         0.25f,
-         {kLR},
-         {kLL, kUL, kUR}},
+        {"radial360 bottom ccw 0.25", FillMethod::Radial360, 0, false, 0.25f, {kLR}, {kLL, kUL, kUR}},
         {"radial360 right cw 0.25", FillMethod::Radial360, 1, true, 0.25f, {kLR}, {kLL, kUL, kUR}},
         {"radial360 top cw 0.25", FillMethod::Radial360, 2, true, 0.25f, {kUR}, {kLL, kLR, kUL}},
         {"radial360 left cw 0.25", FillMethod::Radial360, 3, true, 0.25f, {kUL}, {kLL, kLR, kUR}},
@@ -60,90 +53,28 @@ TEST(FilledQuad, ShowsTheRightPartForEveryKindAndOrigin) {
          {{0.3f, 0.1f}},
          {{0.1f, 0.3f}}},
         // Radial 90 at half turns through the diagonal of its pivot corner.
-        {"radial90 bottom-left cw",
-         FillMethod::Radial90,
-         0,
-         true,
-         0.5f,
-         {{0.2f, 0.8f}},
-         {{0.8f, 0.2f}}},
-        {"radial90 bottom-left ccw",
-         FillMethod::Radial90,
-         0,
-         false,
-         0.5f,
-         {{0.8f, 0.2f}},
-         {{0.2f, 0.8f}}},
-        {"radial90 top-left cw",
-         FillMethod::Radial90,
-         1,
-         true,
-         0.5f,
-         {{0.8f, 0.8f}},
-         {{0.2f, 0.2f}}},
-        {"radial90 top-left ccw",
-         FillMethod::Radial90,
-         1,
-         false,
-         0.5f,
-         {{0.2f, 0.2f}},
-         {{0.8f, 0.8f}}},
-        {"radial90 top-right cw",
-         FillMethod::Radial90,
-         2,
-         true,
-         0.5f,
-         {{0.8f, 0.2f}},
-         {{0.2f, 0.8f}}},
-        {"radial90 top-right ccw",
-         FillMethod::Radial90,
-         2,
-         false,
-         0.5f,
-         {{0.2f, 0.8f}},
-         {{0.8f, 0.2f}}},
-        {"radial90 bottom-right cw",
-         FillMethod::Radial90,
-         3,
-         true,
-         0.5f,
-         {{0.2f, 0.2f}},
-         {{0.8f, 0.8f}}},
-        {"radial90 bottom-right ccw",
-         FillMethod::Radial90,
-         3,
-         false,
-         0.5f,
-         {{0.8f, 0.8f}},
-         {{0.2f, 0.2f}}},
+        {"radial90 bottom-left cw", FillMethod::Radial90, 0, true, 0.5f, {{0.2f, 0.8f}}, {{0.8f, 0.2f}}},
+        {"radial90 bottom-left ccw", FillMethod::Radial90, 0, false, 0.5f, {{0.8f, 0.2f}}, {{0.2f, 0.8f}}},
+        {"radial90 top-left cw", FillMethod::Radial90, 1, true, 0.5f, {{0.8f, 0.8f}}, {{0.2f, 0.2f}}},
+        {"radial90 top-left ccw", FillMethod::Radial90, 1, false, 0.5f, {{0.2f, 0.2f}}, {{0.8f, 0.8f}}},
+        {"radial90 top-right cw", FillMethod::Radial90, 2, true, 0.5f, {{0.8f, 0.2f}}, {{0.2f, 0.8f}}},
+        {"radial90 top-right ccw", FillMethod::Radial90, 2, false, 0.5f, {{0.2f, 0.8f}}, {{0.8f, 0.2f}}},
+        {"radial90 bottom-right cw", FillMethod::Radial90, 3, true, 0.5f, {{0.2f, 0.2f}}, {{0.8f, 0.8f}}},
+        {"radial90 bottom-right ccw", FillMethod::Radial90, 3, false, 0.5f, {{0.8f, 0.8f}}, {{0.2f, 0.2f}}},
         {"radial180 bottom cw", FillMethod::Radial180, 0, true, 0.5f, {kLL, kUL}, {kLR, kUR}},
         {"radial180 bottom ccw", FillMethod::Radial180, 0, false, 0.5f, {kLR, kUR}, {kLL, kUL}},
         {"radial180 left cw", FillMethod::Radial180, 1, true, 0.5f, {kUL, kUR}, {kLL, kLR}},
         {"radial180 top cw", FillMethod::Radial180, 2, true, 0.5f, {kUR, kLR}, {kUL, kLL}},
         {"radial180 right cw", FillMethod::Radial180, 3, true, 0.5f, {kLR, kLL}, {kUR, kUL}},
-        {"horizontal left",
-         FillMethod::Horizontal,
-         0,
-         true,
-         0.3f,
-         {{0.25f, 0.5f}},
-         {{0.35f, 0.5f}}},
-        {"horizontal right",
-         FillMethod::Horizontal,
-         1,
-         true,
-         0.3f,
-         {{0.75f, 0.5f}},
-         {{0.65f, 0.5f}}},
+        {"horizontal left", FillMethod::Horizontal, 0, true, 0.3f, {{0.25f, 0.5f}}, {{0.35f, 0.5f}}},
+        {"horizontal right", FillMethod::Horizontal, 1, true, 0.3f, {{0.75f, 0.5f}}, {{0.65f, 0.5f}}},
         {"vertical bottom", FillMethod::Vertical, 0, false, 0.3f, {{0.5f, 0.25f}}, {{0.5f, 0.35f}}},
         {"vertical top", FillMethod::Vertical, 1, false, 0.3f, {{0.5f, 0.75f}}, {{0.5f, 0.65f}}},
     };
     for (const FillCase& c : cases) {
         Mesh m = FillMesh(c.method, c.origin, c.clockwise, c.amount);
-        for (Vec2 p : c.shown)
-            EXPECT_TRUE(MeshCovers(m, p)) << c.name << " should show " << p.x << "," << p.y;
-        for (Vec2 p : c.hidden)
-            EXPECT_FALSE(MeshCovers(m, p)) << c.name << " should hide " << p.x << "," << p.y;
+        for (Vec2 p : c.shown) EXPECT_TRUE(MeshCovers(m, p)) << c.name << " should show " << p.x << "," << p.y;
+        for (Vec2 p : c.hidden) EXPECT_FALSE(MeshCovers(m, p)) << c.name << " should hide " << p.x << "," << p.y;
     }
 }
 
@@ -242,8 +173,7 @@ float DistanceToPolyline(const std::vector<Vec2>& pts, Vec2 p) {
     float best = 1e30f;
     for (size_t i = 0; i + 1 < pts.size(); ++i) {
         Vec2 a = pts[i], b = pts[i + 1], ab = b - a;
-        float t = std::clamp(
-            ((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / (ab.x * ab.x + ab.y * ab.y), 0.0f, 1.0f);
+        float t = std::clamp(((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / (ab.x * ab.x + ab.y * ab.y), 0.0f, 1.0f);
         Vec2 q = a + ab * t;
         best = std::min(best, std::hypot(p.x - q.x, p.y - q.y));
     }
@@ -267,8 +197,7 @@ TEST(LineStrip, CoversExactlyTheRoundedBandAroundThePath) {
     for (size_t k = 0; k < 2 * paths.size(); ++k) {
         // Each path twice: blended colours, then flat-coloured pieces.
         Mesh m;
-        BuildLineStrip(paths[k % paths.size()], width, sweep, m, 8,
-                       k < paths.size() ? 0.0f : 1.0f / 16);
+        BuildLineStrip(paths[k % paths.size()], width, sweep, m, 8, k < paths.size() ? 0.0f : 1.0f / 16);
         std::uniform_real_distribution<float> ux(-2, 12), uy(-2, 7);
         int inside = 0;
         for (int i = 0; i < 3000; ++i) {
@@ -276,12 +205,10 @@ TEST(LineStrip, CoversExactlyTheRoundedBandAroundThePath) {
             float d = DistanceToPolyline(paths[k % paths.size()], p);
             if (d < 0.97f) {
                 ++inside;
-                EXPECT_TRUE(MeshCovers(m, p))
-                    << "path " << k << " misses " << p.x << "," << p.y << " at " << d;
+                EXPECT_TRUE(MeshCovers(m, p)) << "path " << k << " misses " << p.x << "," << p.y << " at " << d;
             }
             if (d > 1.01f) {
-                EXPECT_FALSE(MeshCovers(m, p))
-                    << "path " << k << " spills to " << p.x << "," << p.y;
+                EXPECT_FALSE(MeshCovers(m, p)) << "path " << k << " spills to " << p.x << "," << p.y;
             }
         }
         EXPECT_GT(inside, 50);
@@ -339,8 +266,7 @@ TEST(LineStrip, GradientKeysLandAtTheirPlaceAlongTheLength) {
         if (std::fabs(v.position.x - 5) < 1e-4f && v.color.g > 0.999f) sawGreenAtMiddle = true;
         // Caps and joins sit at points; their colour is the gradient at that point.
         if (v.position.x >= 0 && v.position.x <= 10) {
-            EXPECT_TRUE(engine::test::Near(v.color, g.Evaluate(t), 1e-3f))
-                << "at x " << v.position.x;
+            EXPECT_TRUE(engine::test::Near(v.color, g.Evaluate(t), 1e-3f)) << "at x " << v.position.x;
         }
     }
     EXPECT_TRUE(sawGreenAtMiddle);

@@ -75,8 +75,7 @@ TEST_F(Offscreen, TextureKeepsItsOrientationOnScreenAndAcrossPng) {
     EXPECT_TRUE(Near(At(25, 25), kBlue));
     EXPECT_TRUE(Near(At(75, 25), Color::White()));
 
-    auto path =
-        (std::filesystem::temp_directory_path() / "quillary_render_orientation.png").string();
+    auto path = (std::filesystem::temp_directory_path() / "quillary_render_orientation.png").string();
     std::string error;
     ASSERT_TRUE(target->SavePng(path, &error)) << error;
     auto back = Texture::Load(path, error, true);
@@ -111,8 +110,7 @@ TEST_F(Offscreen, Radial360FromTheBottomClockwiseAtAQuarterShowsTheLowerLeftQuar
         {125, 75, false}, {75, 125, false}, {125, 125, false}, {52, 102, false}, {102, 52, false},
         {102, 98, false}, {98, 102, false}, {48, 75, false},   {75, 48, false},
     };
-    for (const Probe& p : probes)
-        EXPECT_TRUE(Near(At(p.x, p.y), p.filled ? kRed : kBlack)) << p.x << "," << p.y;
+    for (const Probe& p : probes) EXPECT_TRUE(Near(At(p.x, p.y), p.filled ? kRed : kBlack)) << p.x << "," << p.y;
 }
 
 TEST_F(Offscreen, LinearFillsGrowFromTheirOrigin) {
@@ -151,10 +149,8 @@ TEST_F(Offscreen, Radial90TurnsOnEachCorner) {
     for (const Case& c : cases) {
         target->Clear(kBlack);
         DrawFill({FillMethod::Radial90, c.origin, c.clockwise, 0.5f});
-        EXPECT_TRUE(Near(At(50 + int(c.shown.x), 50 + int(c.shown.y)), kRed))
-            << c.origin << " " << c.clockwise;
-        EXPECT_TRUE(Near(At(50 + int(c.hidden.x), 50 + int(c.hidden.y)), kBlack))
-            << c.origin << " " << c.clockwise;
+        EXPECT_TRUE(Near(At(50 + int(c.shown.x), 50 + int(c.shown.y)), kRed)) << c.origin << " " << c.clockwise;
+        EXPECT_TRUE(Near(At(50 + int(c.hidden.x), 50 + int(c.hidden.y)), kBlack)) << c.origin << " " << c.clockwise;
     }
 }
 
@@ -178,8 +174,7 @@ TEST_F(Offscreen, LineHasItsWidthRoundCapsAndGradient) {
 
 TEST_F(Offscreen, StrokesAreWatertightOnTheRasteriser) {
     // Sharp joins, gentle bends and both caps: every pixel well inside the band is painted.
-    const std::vector<Vec2> pts{{30, 40},  {70, 160},  {100, 60}, {104, 62},
-                                {108, 66}, {150, 150}, {175, 40}};
+    const std::vector<Vec2> pts{{30, 40}, {70, 160}, {100, 60}, {104, 62}, {108, 66}, {150, 150}, {175, 40}};
     Gradient g;
     g.colorKeys = {{{1, 0.2f, 0.2f, 1}, 0}, {{1, 1, 0.2f, 1}, 1}};  // red stays 1: holes read 0
     for (float flat : {0.0f, 1.0f / 64}) {
@@ -193,9 +188,8 @@ TEST_F(Offscreen, StrokesAreWatertightOnTheRasteriser) {
             float best = 1e9f;
             for (size_t i = 0; i + 1 < pts.size(); ++i) {
                 Vec2 a = pts[i], ab = pts[i + 1] - a;
-                float t = std::clamp(
-                    ((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / (ab.x * ab.x + ab.y * ab.y), 0.0f,
-                    1.0f);
+                float t =
+                    std::clamp(((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / (ab.x * ab.x + ab.y * ab.y), 0.0f, 1.0f);
                 best = std::min(best, std::hypot(p.x - a.x - ab.x * t, p.y - a.y - ab.y * t));
             }
             return best;
@@ -203,8 +197,7 @@ TEST_F(Offscreen, StrokesAreWatertightOnTheRasteriser) {
         int holes = 0;
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 200; ++x)
-                if (dist({x + 0.5f, y + 0.5f}) < 10.5f &&
-                    px[(static_cast<size_t>(199 - y) * 200 + x) * 4] == 0)
+                if (dist({x + 0.5f, y + 0.5f}) < 10.5f && px[(static_cast<size_t>(199 - y) * 200 + x) * 4] == 0)
                     ++holes;
         EXPECT_EQ(holes, 0) << "flat step " << flat;
     }
@@ -230,8 +223,8 @@ TEST_F(Offscreen, RadialFillsLeaveNoSeamBetweenTheirPieces) {
                     bool inside = test::MeshCovers(shape, {x + 0.5f, y + 0.5f});
                     for (int k = 0; k < 24 && inside; ++k) {
                         float a = static_cast<float>(k) * kPi / 12;
-                        inside = test::MeshCovers(
-                            shape, {x + 0.5f + 1.5f * std::cos(a), y + 0.5f + 1.5f * std::sin(a)});
+                        inside =
+                            test::MeshCovers(shape, {x + 0.5f + 1.5f * std::cos(a), y + 0.5f + 1.5f * std::sin(a)});
                     }
                     if (inside && Near(At(x, y), kBlack)) ++holes;
                 }
@@ -283,8 +276,7 @@ TEST_F(Offscreen, SteadyDrawsComeFromCachedCopiesThatLookTheSameAndFadesMakeNone
         Mesh m;
         BuildQuad({10, 10, 80, 80}, {0, 0, 1, 1}, tint, m);
         BuildQuad({110, 10, 80, 80}, {0, 0, 1, 1}, Color::White(), m);
-        BuildFilledQuad({10, 110, 80, 80}, {0, 0, 1, 1}, tint,
-                        {FillMethod::Radial360, 0, true, 0.3f}, m);
+        BuildFilledQuad({10, 110, 80, 80}, {0, 0, 1, 1}, tint, {FillMethod::Radial360, 0, true, 0.3f}, m);
         Draw(tex.get(), m);
     };
     const Color tint{1, 0.5f, 0.25f, 0.8f};
@@ -300,8 +292,7 @@ TEST_F(Offscreen, SteadyDrawsComeFromCachedCopiesThatLookTheSameAndFadesMakeNone
     ASSERT_TRUE(target->ReadPixels(cached));
     EXPECT_EQ(target->cachedTextureCount(), 5u);
     int worst = 0;
-    for (size_t i = 0; i < cached.size(); ++i)
-        worst = std::max(worst, std::abs(int(cached[i]) - int(direct[i])));
+    for (size_t i = 0; i < cached.size(); ++i) worst = std::max(worst, std::abs(int(cached[i]) - int(direct[i])));
     EXPECT_LE(worst, 3);
 
     // A fade changes the colour every frame, a pop the size: no copy is made for either.

@@ -15,9 +15,7 @@ inline bool MeshCovers(const Mesh& m, Vec2 p) {
     for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
         Vec2 a = m.vertices[m.indices[i]].position, b = m.vertices[m.indices[i + 1]].position,
              c = m.vertices[m.indices[i + 2]].position;
-        auto side = [](Vec2 u, Vec2 v, Vec2 q) {
-            return (v.x - u.x) * (q.y - u.y) - (v.y - u.y) * (q.x - u.x);
-        };
+        auto side = [](Vec2 u, Vec2 v, Vec2 q) { return (v.x - u.x) * (q.y - u.y) - (v.y - u.y) * (q.x - u.x); };
         float d1 = side(a, b, p), d2 = side(b, c, p), d3 = side(c, a, p);
         bool neg = d1 < -1e-6f || d2 < -1e-6f || d3 < -1e-6f;
         bool pos = d1 > 1e-6f || d2 > 1e-6f || d3 > 1e-6f;
@@ -31,8 +29,8 @@ inline bool MeshCovers(const Mesh& m, Vec2 p) {
 }
 
 inline std::string Str(const Color& c) {
-    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) +
-           ", " + std::to_string(c.a) + ")";
+    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ", " +
+           std::to_string(c.a) + ")";
 }
 
 inline ::testing::AssertionResult Near(const Color& a, const Color& b, float tol = 2.5f / 255.0f) {

@@ -47,8 +47,7 @@ protected:
                    "components": [{"type": "Camera", "orthographicSize": 5, "backgroundColor": "#000000"}]})";
     }
     void Load(const std::string& objects) {
-        ASSERT_TRUE(
-            engine->LoadSceneFromText("Test", R"({"objects": [)" + objects + "]}", "test scene"));
+        ASSERT_TRUE(engine->LoadSceneFromText("Test", R"({"objects": [)" + objects + "]}", "test scene"));
         ASSERT_EQ(Log::CountAtLeast(LogLevel::Warning), 0u) << Log::Entries().front().message;
     }
     void Frame() { engine->Frame(1.0 / 60); }

@@ -24,12 +24,11 @@ const Color kRed{1, 0, 0, 1}, kBlue{0, 0, 1, 1}, kBlack = Color::Black(), kWhite
 class SceneRender : public engine::test::SceneFixture {};
 
 // A sprite object: 1 unit (20 px) square scaled by `scale`, at (x, y).
-std::string SpriteJson(const std::string& name, const std::string& sprite, float x, float y,
-                       float scale, const std::string& extra = "") {
-    return R"({"name": ")" + name + R"(", "position": [)" + std::to_string(x) + ", " +
-           std::to_string(y) + R"(], "scale": )" + std::to_string(scale) +
-           R"(, "components": [{"type": "SpriteRenderer", "sprite": ")" + sprite + "\"" + extra +
-           "}]}";
+std::string SpriteJson(const std::string& name, const std::string& sprite, float x, float y, float scale,
+                       const std::string& extra = "") {
+    return R"({"name": ")" + name + R"(", "position": [)" + std::to_string(x) + ", " + std::to_string(y) +
+           R"(], "scale": )" + std::to_string(scale) + R"(, "components": [{"type": "SpriteRenderer", "sprite": ")" +
+           sprite + "\"" + extra + "}]}";
 }
 
 TEST_F(SceneRender, CameraMapsWorldAndScreenBothWays) {
@@ -69,10 +68,9 @@ TEST_F(SceneRender, SortingLayerThenOrderThenHierarchy) {
     // Four overlapping sprites; the expected winner at each probe is written beside it.
     Load(CameraJson() + "," + SpriteJson("A", "red", -2, 0, 2, R"(, "sortingOrder": 1)") + "," +
          SpriteJson("B", "blue", -2, 0, 2) + "," +  // later, but lower order: under A
-         SpriteJson("C", "red", 2, 0, 2) + "," + SpriteJson("D", "blue", 2, 0, 2) +
-         "," +  // same order, later: over C
-         SpriteJson("E", "white", 0, 3, 2, R"(, "sortingLayerName": "Front", "sortingOrder": -5)") +
-         "," + SpriteJson("F", "red", 0, 3, 2, R"(, "sortingOrder": 100)"));
+         SpriteJson("C", "red", 2, 0, 2) + "," + SpriteJson("D", "blue", 2, 0, 2) + "," +  // same order, later: over C
+         SpriteJson("E", "white", 0, 3, 2, R"(, "sortingLayerName": "Front", "sortingOrder": -5)") + "," +
+         SpriteJson("F", "red", 0, 3, 2, R"(, "sortingOrder": 100)"));
     EXPECT_TRUE(Near(Pixel(60, 100), kRed));
     EXPECT_TRUE(Near(At(140, 100), kBlue));
     EXPECT_TRUE(Near(At(100, 160), kWhite));
@@ -80,11 +78,10 @@ TEST_F(SceneRender, SortingLayerThenOrderThenHierarchy) {
 }
 
 TEST_F(SceneRender, UnknownSortingLayerWarnsOnceAndDrawsAsDefault) {
-    ASSERT_TRUE(engine->LoadSceneFromText(
-        "Test",
-        R"({"objects": [)" + CameraJson() + "," +
-            SpriteJson("A", "red", 0, 0, 2, R"(, "sortingLayerName": "Nope")") + "]}",
-        "t"));
+    ASSERT_TRUE(engine->LoadSceneFromText("Test",
+                                          R"({"objects": [)" + CameraJson() + "," +
+                                              SpriteJson("A", "red", 0, 0, 2, R"(, "sortingLayerName": "Nope")") + "]}",
+                                          "t"));
     EXPECT_TRUE(Near(Pixel(100, 100), kRed));
     Render();
     EXPECT_EQ(Log::CountAtLeast(LogLevel::Warning), 1u);
@@ -92,8 +89,8 @@ TEST_F(SceneRender, UnknownSortingLayerWarnsOnceAndDrawsAsDefault) {
 }
 
 TEST_F(SceneRender, SpriteColourFlipAndInactiveObjects) {
-    Load(CameraJson() + "," + SpriteJson("A", "white", 0, 0, 2, R"(, "color": [0, 1, 0, 0.5])") +
-         "," + SpriteJson("Hidden", "red", 2, 2, 2));
+    Load(CameraJson() + "," + SpriteJson("A", "white", 0, 0, 2, R"(, "color": [0, 1, 0, 0.5])") + "," +
+         SpriteJson("Hidden", "red", 2, 2, 2));
     engine->Find("Hidden")->SetActive(false);
     EXPECT_TRUE(Near(Pixel(100, 100), {0, 0.5f, 0, 1}, 0.02f));
     EXPECT_TRUE(Near(At(140, 140), kBlack));
@@ -241,8 +238,7 @@ TEST_F(SceneRender, RenderersFromOtherModulesSortWithTheRest) {
 
 TEST_F(SceneRender, SpritesLoadByNameWithSidecarsAndMissingOnesAreReported) {
     namespace fs = std::filesystem;
-    fs::path root =
-        fs::temp_directory_path() / ("quillary_render_content_" + std::to_string(::getpid()));
+    fs::path root = fs::temp_directory_path() / ("quillary_render_content_" + std::to_string(::getpid()));
     fs::create_directories(root / "sprites" / "letters");
     {
         std::string error;
@@ -267,8 +263,7 @@ TEST_F(SceneRender, SpritesLoadByNameWithSidecarsAndMissingOnesAreReported) {
 
     // In a scene, a sprite field names the asset.
     Log::Clear();
-    Load(CameraJson() +
-         R"(, {"name": "L", "components": [{"type": "SpriteRenderer", "sprite": "letters/baa"}]})");
+    Load(CameraJson() + R"(, {"name": "L", "components": [{"type": "SpriteRenderer", "sprite": "letters/baa"}]})");
     EXPECT_TRUE(Near(Pixel(120, 110), kRed));  // pivot bottom-left at the origin: 40 x 20 px
     EXPECT_TRUE(Near(At(90, 110), kBlack));
     fs::remove_all(root);

@@ -19,20 +19,17 @@ namespace {
 class Ui : public engine::test::SceneFixture {
 protected:
     // An overlay canvas authored at 200x200 holding `children`.
-    static std::string CanvasJson(const std::string& children, const std::string& name = "Canvas",
-                                  int order = 0) {
+    static std::string CanvasJson(const std::string& children, const std::string& name = "Canvas", int order = 0) {
         return R"({"name": ")" + name + R"(", "components": [{"type": "RectTransform"},
                    {"type": "Canvas", "referenceResolution": [200, 200], "sortingOrder": )" +
                std::to_string(order) + R"(}], "children": [)" + children + "]}";
     }
     // A 60x60 button centred at (x, y) from the canvas centre.
-    static std::string ButtonJson(const std::string& name, float x, float y,
-                                  const std::string& extra = "") {
+    static std::string ButtonJson(const std::string& name, float x, float y, const std::string& extra = "") {
         return R"({"name": ")" + name + R"(", "components": [
                     {"type": "RectTransform", "anchoredPosition": [)" +
                std::to_string(x) + ", " + std::to_string(y) +
-               R"(], "sizeDelta": [60, 60]}, {"type": "Image", "sprite": "white"}, {"type": "Button")" +
-               extra + "}]}";
+               R"(], "sizeDelta": [60, 60]}, {"type": "Image", "sprite": "white"}, {"type": "Button")" + extra + "}]}";
     }
     RectTransform* Rt(const std::string& path) {
         Object* o = engine->Find(path);
@@ -65,8 +62,7 @@ TEST_F(Ui, OverlayCanvasFitsTheReferenceAreaOnEveryScreen) {
         int w, h;
         float scale;
     };
-    const Case cases[] = {
-        {1920, 1080, 1}, {1280, 720, 2.0f / 3}, {1024, 768, 1024.0f / 1920}, {1080, 1920, 0.5625f}};
+    const Case cases[] = {{1920, 1080, 1}, {1280, 720, 2.0f / 3}, {1024, 768, 1024.0f / 1920}, {1080, 1920, 0.5625f}};
     for (const Case& c : cases) {
         engine->SetScreenSize(c.w, c.h);
         Frame();
@@ -82,10 +78,8 @@ TEST_F(Ui, OverlayCanvasFitsTheReferenceAreaOnEveryScreen) {
         EXPECT_NEAR(corners[2].y, c.h, 1e-2f);
         EXPECT_NEAR(corners[2].x - corners[0].x, 100 * c.scale, 1e-2f);
     }
-    EXPECT_FLOAT_EQ(Canvas::ScaleFor(CanvasScaleMode::MatchHeight, {1920, 1080}, 1024, 768),
-                    768.0f / 1080);
-    EXPECT_FLOAT_EQ(Canvas::ScaleFor(CanvasScaleMode::Shrink, {1920, 1080}, 1024, 768),
-                    768.0f / 1080);
+    EXPECT_FLOAT_EQ(Canvas::ScaleFor(CanvasScaleMode::MatchHeight, {1920, 1080}, 1024, 768), 768.0f / 1080);
+    EXPECT_FLOAT_EQ(Canvas::ScaleFor(CanvasScaleMode::Shrink, {1920, 1080}, 1024, 768), 768.0f / 1080);
 }
 
 TEST_F(Ui, AnchorsStretchAndMovesAreKept) {
@@ -139,9 +133,8 @@ TEST_F(Ui, GridFillsRightToLeftFromTheUpperRightCorner) {
 
 TEST_F(Ui, RowsAndColumnsPlaceChildrenAtTheirOwnSizes) {
     auto kid = [](const char* name, int w) {
-        return std::string(R"({"name": ")") + name +
-               R"(", "components": [{"type": "RectTransform", "sizeDelta": [)" + std::to_string(w) +
-               ", 20]}]}";
+        return std::string(R"({"name": ")") + name + R"(", "components": [{"type": "RectTransform", "sizeDelta": [)" +
+               std::to_string(w) + ", 20]}]}";
     };
     Load(CanvasJson(
         R"({"name": "Row", "components": [{"type": "RectTransform", "sizeDelta": [200, 40]},
@@ -262,11 +255,10 @@ TEST_F(Ui, TopMostTargetWinsAndADimmedPopupBlocksWhatIsUnderIt) {
 }
 
 TEST_F(Ui, SceneBoundClickCallsAnOperationByName) {
-    Load(
-        CanvasJson(ButtonJson("Go", 0, 0,
-                              R"(, "onClick": [{"target": {"path": "Fx"}, "type": "ParticleSystem",
+    Load(CanvasJson(ButtonJson("Go", 0, 0,
+                               R"(, "onClick": [{"target": {"path": "Fx"}, "type": "ParticleSystem",
                                                 "method": "Emit", "arg": 3}])")) +
-        R"(, {"name": "Fx", "components": [{"type": "ParticleSystem", "playOnAwake": false, "rateOverTime": 0,
+         R"(, {"name": "Fx", "components": [{"type": "ParticleSystem", "playOnAwake": false, "rateOverTime": 0,
                "startLifetime": {"min": 5, "max": 5}}]})");
     Tap({100, 100});
     EXPECT_EQ(Get<ParticleSystem>("Fx")->particleCount(), 3);

@@ -8,7 +8,9 @@ namespace {
 
 using test::TestFonts;
 
-const uint8_t* Pixel(const AtlasPage& p, int x, int y) { return &p.pixels[(static_cast<size_t>(y) * p.width + x) * 4]; }
+const uint8_t* Pixel(const AtlasPage& p, int x, int y) {
+    return &p.pixels[(static_cast<size_t>(y) * p.width + x) * 4];
+}
 
 TEST(GlyphAtlas, CachesByFontGlyphAndSize) {
     const Font& arabic = *TestFonts::Get().arabic;
@@ -35,8 +37,8 @@ TEST(GlyphAtlas, CachesByFontGlyphAndSize) {
     EXPECT_EQ(atlas.glyphCount(), 3u);
 
     // Glyph rects never overlap and keep a transparent border.
-    EXPECT_FALSE(a.x < big.x + big.width + 1 && big.x < a.x + a.width + 1 &&
-                 a.y < big.y + big.height + 1 && big.y < a.y + a.height + 1);
+    EXPECT_FALSE(a.x < big.x + big.width + 1 && big.x < a.x + a.width + 1 && a.y < big.y + big.height + 1 &&
+                 big.y < a.y + a.height + 1);
 }
 
 TEST(GlyphAtlas, OutlinesAreWhiteCoverageAndEmojiKeepColour) {

@@ -31,9 +31,9 @@ void AppendUtf8(std::string& s, char32_t c) {
 // bytes: every glyph keeps a valid character range, logical ranks are a permutation, and
 // quads never go backwards in character order.
 TEST(RandomText, LayoutInvariantsHold) {
-    const char32_t pool[] = {U'ب', U'َ', U'ّ', U'ط', U'ة', U'ل', U'ا', U' ', U'\n', U'\r', U'1', U'a', U'(',
-                             U')', 0x200D, 0xFE0F, 0x1F468, 0x1F469, 0x1F3FD, 0x1F1F8, 0x1F1E6, 0x202B,
-                             0x202C, 0x2067, 0x2069, 0x200F, 0xE000, U'א'};
+    const char32_t pool[] = {U'ب',    U'َ',    U'ّ',    U'ط',   U'ة',   U'ل',   U'ا',    U' ',    U'\n',   U'\r',
+                             U'1',    U'a',   U'(',   U')',   0x200D, 0xFE0F, 0x1F468, 0x1F469, 0x1F3FD, 0x1F1F8,
+                             0x1F1E6, 0x202B, 0x202C, 0x2067, 0x2069, 0x200F, 0xE000,  U'א'};
     std::mt19937 rng(7);
     TextShaper shaper;
     GlyphAtlas atlas(256);
@@ -43,8 +43,10 @@ TEST(RandomText, LayoutInvariantsHold) {
         std::string text;
         const int length = static_cast<int>(rng() % 20);
         for (int i = 0; i < length; ++i) {
-            if (rng() % 10 == 0) text.push_back(static_cast<char>(rng() % 256));
-            else AppendUtf8(text, pool[rng() % std::size(pool)]);
+            if (rng() % 10 == 0)
+                text.push_back(static_cast<char>(rng() % 256));
+            else
+                AppendUtf8(text, pool[rng() % std::size(pool)]);
         }
         SCOPED_TRACE(text);
         shaper.Shape(text, test::ArabicChain(), static_cast<TextDirection>(rng() % 3), shaped);

@@ -31,9 +31,8 @@ std::vector<HbGlyph> ReadHbShape(const std::string& file) {
     const std::regex item(R"((\d+)=(\d+)(?:@(-?\d+),(-?\d+))?\+(-?\d+))");
     for (std::sregex_iterator it(line.begin(), line.end(), item), end; it != end; ++it) {
         const auto& m = *it;
-        out.push_back({static_cast<uint32_t>(std::stoul(m[1])), std::stoi(m[2]),
-                       m[3].matched ? std::stoi(m[3]) : 0, m[4].matched ? std::stoi(m[4]) : 0,
-                       std::stoi(m[5])});
+        out.push_back({static_cast<uint32_t>(std::stoul(m[1])), std::stoi(m[2]), m[3].matched ? std::stoi(m[3]) : 0,
+                       m[4].matched ? std::stoi(m[4]) : 0, std::stoi(m[5])});
     }
     return out;
 }
@@ -130,11 +129,10 @@ TEST(TextShaper, EmojiComeFromTheColourFontAsOneGlyphEach) {
         int emojiStart, emojiEnd;  // UTF-16 range of the one emoji glyph
     };
     const Case cases[] = {
-        {"قط 🐱", 3, 5},
-        {"👨‍👩‍👧", 0, 8},   // ZWJ family: three people, two joiners
-        {"حب ❤️", 3, 5},     // heart + U+FE0F
-        {"🇸🇦", 0, 4},        // flag from two regional indicators
-        {"👍🏽!", 0, 4},       // skin-tone modifier
+        {"قط 🐱", 3, 5},        {"👨‍👩‍👧", 0, 8},  // ZWJ family: three people, two joiners
+        {"حب ❤️", 3, 5},                                // heart + U+FE0F
+        {"🇸🇦", 0, 4},                                         // flag from two regional indicators
+        {"👍🏽!", 0, 4},                                  // skin-tone modifier
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

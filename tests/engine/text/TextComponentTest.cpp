@@ -6,7 +6,6 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
-
 #include <glm/common.hpp>
 
 #include "engine/core/Engine.h"
@@ -59,14 +58,15 @@ protected:
              "components": [{"type": "Camera", "orthographicSize": 5, "backgroundColor": "#000000"}]},
             {"name": "Canvas", "components": [{"type": "RectTransform"},
                                              {"type": "Canvas", "referenceResolution": [400, 200]}],
-             "children": [)" + canvasChildren + "]}" +
-                                 (worldObjects.empty() ? "" : "," + worldObjects) + "]}";
+             "children": [)" + canvasChildren +
+                                 "]}" + (worldObjects.empty() ? "" : "," + worldObjects) + "]}";
         ASSERT_TRUE(engine->LoadSceneFromText("Test", json, "text test scene"));
         engine->Frame(1.0 / 60);
     }
     static std::string WordJson(const std::string& type, const std::string& text, const std::string& extra = "") {
         return R"({"name": "Word", "components": [{"type": "RectTransform", "sizeDelta": [400, 200]},
-                  {"type": ")" + type + R"(", "text": ")" + text + R"(", "fontSize": 120)" + extra + "}]}";
+                  {"type": ")" +
+               type + R"(", "text": ")" + text + R"(", "fontSize": 120)" + extra + "}]}";
     }
     void Render() { RenderScene(*engine, *target); }
 
@@ -141,7 +141,8 @@ TEST_F(TextScene, BattaDrawsJoinedAndColouringTwoQuadsColoursTheFirstLetterAndIt
     std::fill(colors.begin(), colors.begin() + 8, kRed);
     word->SetVertexColors(colors);
     Render();
-    ASSERT_TRUE(target->SavePng((std::filesystem::path(::testing::TempDir()) / "quillary-text-batta-coloured.png").string()));
+    ASSERT_TRUE(
+        target->SavePng((std::filesystem::path(::testing::TempDir()) / "quillary-text-batta-coloured.png").string()));
     EXPECT_GT(Count(beh, IsRed), 200);
     EXPECT_GT(Count(fatha, IsRed), 30);
     // Red is only where quads 0 and 1 draw; the rest stays white.
@@ -165,7 +166,7 @@ TEST_F(TextScene, VertexColoursLastUntilTextOrColourChange) {
     Render();
     EXPECT_EQ(word->GetVertexColors()[0], kRed) << "drawing keeps them";
 
-    word->fontSize = 60;  // layout only
+    word->fontSize = 60;                             // layout only
     word->transform().localScale = {1.5f, 1.5f, 1};  // a sharper raster size
     Render();
     EXPECT_EQ(word->GetVertexColors()[0], kRed);
@@ -179,9 +180,15 @@ TEST_F(TextScene, VertexColoursLastUntilTextOrColourChange) {
     };
     const Case cases[] = {
         {"new text", [&] { word->text = "بَطّ"; }},
-        {"new colour", [&] { word->SetColor({0, 1, 0, 1}); }},
+        {"new colour",
+         [&] {
+             word->SetColor({0, 1, 0, 1});
+         }},
         {"forced rebuild", [&] { word->ForceMeshUpdate(); }},
-        {"new font", [&] { word->font = Asset<Font>{nullptr, "NotoNaskhArabic-Regular"}; }},
+        {"new font",
+         [&] {
+             word->font = Asset<Font>{nullptr, "NotoNaskhArabic-Regular"};
+         }},
     };
     for (const Case& c : cases) {
         colourFirst();
@@ -256,7 +263,9 @@ TEST_F(TextScene, LabelReadsLeftToRightAndDrawsEmojiInColour) {
     EXPECT_LT(QuadBox(*label, 0).x0, QuadBox(*label, 2).x0);
     Render();
     const PixelBox cat = QuadBox(*label, 3);
-    const int colourful = Count(cat, [](int r, int g, int b) { return std::max({r, g, b}) - std::min({r, g, b}) > 80; });
+    const int colourful = Count(cat, [](int r, int g, int b) {
+        return std::max({r, g, b}) - std::min({r, g, b}) > 80;
+    });
     EXPECT_GT(colourful, 300);
 }
 

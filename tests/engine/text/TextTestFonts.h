@@ -33,6 +33,8 @@ struct TestFonts {
     }
 };
 
-inline const Font& ArabicChain() { return *TestFonts::Get().arabic; }
+inline const Font& ArabicChain() {
+    return *TestFonts::Get().arabic;
+}
 
 }  // namespace engine::test

@@ -1,11 +1,11 @@
 // Popups: the pop animation, the dim that darkens and swallows presses, closing, the opener.
 #include <algorithm>
 
+#include "../render/RenderTestUtil.h"
 #include "UiFixture.h"
 #include "engine/render/Button.h"
 #include "engine/render/Image.h"
 #include "engine/ui/Popup.h"
-#include "../render/RenderTestUtil.h"
 
 namespace engine::uitest {
 namespace {

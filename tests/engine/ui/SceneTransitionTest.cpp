@@ -1,8 +1,8 @@
 // Scene transitions: the curtain colour mid-fade, the load behind it, the curtain going away.
+#include "../render/RenderTestUtil.h"
 #include "UiFixture.h"
 #include "engine/render/EventSystem.h"
 #include "engine/ui/SceneTransition.h"
-#include "../render/RenderTestUtil.h"
 
 namespace engine::uitest {
 namespace {

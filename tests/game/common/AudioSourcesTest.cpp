@@ -61,8 +61,8 @@ TEST_F(Sounds, MusicStartsAndEffectsOverlapUntilAWrongAnswerCutsThem) {
     EXPECT_EQ(effects.player().oneShotCount(), 2u);
     a->PlayWrongSFX();
     EXPECT_EQ(effects.player().oneShotCount(), 1u);  // the earlier effects were stopped
-    EXPECT_TRUE(music.isPlaying());                 // music goes on
-    a->PlayLockedSFX();                             // no clip set: nothing happens
+    EXPECT_TRUE(music.isPlaying());                  // music goes on
+    a->PlayLockedSFX();                              // no clip set: nothing happens
     a->PlaySFXClip({}, true);
     EXPECT_EQ(effects.player().oneShotCount(), 1u);
     EXPECT_EQ(Started(), (std::vector<std::string>{"music", "correct", "completed", "wrong"}));

@@ -12,8 +12,8 @@ TEST(CommonUtil, StoreConversions) {
         int stored;
         Stars read;
         int written;
-    } cases[] = {{0, Stars::ZERO, 0}, {1, Stars::ONE, 1}, {2, Stars::TWO, 2}, {3, Stars::THREE, 3},
-                 {7, Stars::ZERO, 0}, {-1, Stars::ZERO, 0}};
+    } cases[] = {{0, Stars::ZERO, 0},  {1, Stars::ONE, 1},  {2, Stars::TWO, 2},
+                 {3, Stars::THREE, 3}, {7, Stars::ZERO, 0}, {-1, Stars::ZERO, 0}};
     for (const auto& c : cases) {
         EXPECT_EQ(CommonUtil::IntNumberToShapeStarsNumberEnum(c.stored), c.read) << c.stored;
         EXPECT_EQ(CommonUtil::ShapeStarsNumberEnumToIntNumber(c.read), c.written) << c.stored;

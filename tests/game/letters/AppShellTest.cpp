@@ -63,11 +63,13 @@ TEST_F(Shell, StartUpBringsTheImageInLineWithTheStoredSwitch) {
     struct Case {
         int stored;
         bool startSwapped, wantSwapped;
-    } cases[] = {{1, false, true}, {1, true, true}, {0, true, false}, {0, false, false}, {7, true, true}, {7, false, false}};
+    } cases[] = {{1, false, true},  {1, true, true}, {0, true, false},
+                 {0, false, false}, {7, true, true}, {7, false, false}};
     for (const auto& c : cases) {
         prefs->SetInt("music_on", c.stored);
         std::string objects = R"({"name": "MusicButton", "components": [{"type": "Image"},
-            {"type": "SpriteSwapper", "swapped": )" + std::string(c.startSwapped ? "true" : "false") + R"(},
+            {"type": "SpriteSwapper", "swapped": )" +
+                              std::string(c.startSwapped ? "true" : "false") + R"(},
             {"type": "ToggleMusic"}]})";
         LoadAndStart("Sync", Scene({}, objects));
         EXPECT_EQ(Find("MusicButton")->GetComponent<engine::SpriteSwapper>()->isSwapped(), c.wantSwapped)
@@ -95,9 +97,10 @@ TEST_F(Shell, ResetGameWipesEveryStoredPreference) {
     ASSERT_TRUE(prefs->HasKey("music_on") && prefs->HasKey("sound_on"));
 
     game::UIEvents::instance->ResetGame();
-    for (const std::string& key : {game::DataManager::GetStarsStrKey(0, catalogue), game::DataManager::GetLockedStrKey(0, catalogue),
-                                  game::DataManager::GetTracingModeStrKey(), game::DataManager::GetHelpCountStrKey(),
-                                  std::string("music_on"), std::string("sound_on"), std::string("someone-elses-key")}) {
+    for (const std::string& key :
+         {game::DataManager::GetStarsStrKey(0, catalogue), game::DataManager::GetLockedStrKey(0, catalogue),
+          game::DataManager::GetTracingModeStrKey(), game::DataManager::GetHelpCountStrKey(), std::string("music_on"),
+          std::string("sound_on"), std::string("someone-elses-key")}) {
         EXPECT_FALSE(prefs->HasKey(key)) << key;
         EXPECT_FALSE(engine::Prefs(prefsPath).HasKey(key)) << key << " still on disk";
     }

@@ -10,18 +10,22 @@ namespace {
 class LetterGrid : public letterstest::LettersTest {
 protected:
     void LoadGrid(const std::vector<std::string>& letters) {
-        LoadAndStart("Grid", Scene(letters, R"({"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}],
+        LoadAndStart("Grid",
+                     Scene(letters, R"({"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}],
               "children": [{"name": "Grid", "components": [{"type": "RectTransform"}, {"type": "GridLayoutGroup"}]}]},
             {"name": "Loader", "components": [{"type": "LettersLoader", "pointersParent": {"path": "Canvas/Grid"},
                                                "prefaby": {"template": "LetterGridItem"}}]})"));
         grid = &Find("Canvas/Grid")->transform();
     }
-    engine::Button* ItemButton(int i) { return grid->GetChild(i)->Find("Button")->object().GetComponent<engine::Button>(); }
+    engine::Button* ItemButton(int i) {
+        return grid->GetChild(i)->Find("Button")->object().GetComponent<engine::Button>();
+    }
     engine::Transform* grid = nullptr;
 };
 
 TEST_F(LetterGrid, ItemsFollowCatalogueOrderNamedAfterTheirTemplatesWithThumbnails) {
-    LoadGrid({"taa-GridLetter", "alif-GridLetter", "baa-GridLetter", "alif-GridLetter", "baa-GridLetter", "taa-GridLetter"});
+    LoadGrid(
+        {"taa-GridLetter", "alif-GridLetter", "baa-GridLetter", "alif-GridLetter", "baa-GridLetter", "taa-GridLetter"});
     auto& catalogue = ShapesManager::GetCurrentShapesManager();
     auto* loader = Find("Loader")->GetComponent<game::LettersLoader>();
     EXPECT_EQ(loader->shapes, &catalogue.shapes) << "the catalogue's own list";

@@ -33,16 +33,17 @@ struct Snapshot {
 class LetterWords : public letterstest::LettersTest {
 protected:
     void LoadIntro(const std::string& letter, const std::string& animator = "LetterIntro", bool sourceEnabled = true) {
-        LoadAndStart("Words", Scene({letter}, R"({"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}],
+        LoadAndStart("Words", Scene({letter},
+                                    R"({"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}],
               "children": [
                 {"name": "LetterShape", "components": [{"type": "RectTransform"}, {"type": "Animator", "controller": ")" +
-                                                 animator + R"("}],
+                                        animator + R"("}],
                  "children": [{"name": "Shape", "components": [{"type": "RectTransform"}, {"type": "Image"}]},
                               {"name": "Shadow", "components": [{"type": "RectTransform"}, {"type": "Image"}]}]},
                 {"name": "Grid", "components": [{"type": "RectTransform"}, {"type": "GridLayoutGroup"}]},
                 {"name": "NextButton", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Button"}]}]},
             {"name": "Intro", "components": [{"type": "AudioSource", "playOnAwake": false, "enabled": )" +
-                                             std::string(sourceEnabled ? "true" : "false") + R"(},
+                                        std::string(sourceEnabled ? "true" : "false") + R"(},
                 {"type": "LetterWordsController", "grid": {"path": "Canvas/Grid"}, "letterWordViewPrefab": {"template": "WordCard"},
                  "letterShape": {"path": "Canvas/LetterShape"}, "nextButton": {"path": "Canvas/NextButton"}}]})"));
         controller = Find("Intro")->GetComponent<game::LetterWordsController>();
@@ -90,8 +91,10 @@ TEST_F(LetterWords, IntroPresentsTheCardsOneAfterAnotherThenShowsTheNextButton) 
     ASSERT_EQ(controller->views.size(), 3u);
     EXPECT_EQ(history[0].clip, "tone_half") << "the letter speaks first";
     EXPECT_TRUE(history[0].playing);
-    EXPECT_EQ(Find("Canvas/LetterShape/Shape")->GetComponent<engine::Image>()->overrideSprite.name, "letters-test/thumb");
-    EXPECT_EQ(Find("Canvas/LetterShape/Shadow")->GetComponent<engine::Image>()->overrideSprite.name, "letters-test/thumb");
+    EXPECT_EQ(Find("Canvas/LetterShape/Shape")->GetComponent<engine::Image>()->overrideSprite.name,
+              "letters-test/thumb");
+    EXPECT_EQ(Find("Canvas/LetterShape/Shadow")->GetComponent<engine::Image>()->overrideSprite.name,
+              "letters-test/thumb");
     Run(600);
 
     // The grid appears once the letter animation reaches "Shrink", not before.
@@ -118,8 +121,8 @@ TEST_F(LetterWords, IntroPresentsTheCardsOneAfterAnotherThenShowsTheNextButton) 
         EXPECT_EQ(at.clip, "tone_quarter") << "the vowel plays first";
     }
     // All buttons come back together after the last card, and the next button 1 s later.
-    const int allOn = First([](const Snapshot& s) { return s.buttonEnabled[0] && s.buttonEnabled[1] && s.buttonEnabled[2]; },
-                            start[2]);
+    const int allOn = First(
+        [](const Snapshot& s) { return s.buttonEnabled[0] && s.buttonEnabled[1] && s.buttonEnabled[2]; }, start[2]);
     ASSERT_GT(allOn, 0);
     EXPECT_NEAR(allOn - start[2], lengths[0], 3);
     const int next = First([](const Snapshot& s) { return s.nextActive; });
@@ -211,7 +214,8 @@ TEST_F(LetterWords, WithTheSourceDisabledCardsPlayNothingAndKeepFlashingThroughT
     for (size_t i = 0; i < 3; ++i) start.push_back(First([i](const Snapshot& s) { return s.presented[i]; }));
     for (int i = 0; i < 2; ++i) {
         EXPECT_NEAR(start[i + 1] - start[i], 60, 2) << "only the 1 s wait";
-        for (int f = start[i]; f < start[i + 1] - 1; ++f) EXPECT_TRUE(history[f].flash[i]) << "card " << i << " frame " << f;
+        for (int f = start[i]; f < start[i + 1] - 1; ++f)
+            EXPECT_TRUE(history[f].flash[i]) << "card " << i << " frame " << f;
         EXPECT_FALSE(history[start[i + 1]].flash[i]);
     }
 }
@@ -230,7 +234,11 @@ TEST_F(LetterWords, WordTextCutsAtTwoUtf16Units) {
     struct Case {
         const char* text;
         const char* want;
-    } cases[] = {{"بَطَّة", "بَ"}, {"ب", "ب"}, {"", ""}, {"ab", "ab"}, {"\xF0\x9F\x90\xB1x", "\xF0\x9F\x90\xB1"},
+    } cases[] = {{"بَطَّة", "بَ"},
+                 {"ب", "ب"},
+                 {"", ""},
+                 {"ab", "ab"},
+                 {"\xF0\x9F\x90\xB1x", "\xF0\x9F\x90\xB1"},
                  {"a\xF0\x9F\x90\xB1", "a"}};
     for (const auto& c : cases) EXPECT_EQ(game::LetterWordView::LetterPart(c.text), c.want) << c.text;
 }

@@ -23,7 +23,8 @@ protected:
     std::string Scene(const std::vector<std::string>& templates, const std::string& objects) {
         game::ShapesManager::shapesManagerReference = "Letters";
         std::string shapes;
-        for (auto& t : templates) shapes += std::string(shapes.empty() ? "" : ",") + R"({"prefab": {"template": ")" + t + "\"}}";
+        for (auto& t : templates)
+            shapes += std::string(shapes.empty() ? "" : ",") + R"({"prefab": {"template": ")" + t + "\"}}";
         return R"({"objects": [
             {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
              "components": [{"type": "Camera", "orthographicSize": 5}]},

@@ -2,8 +2,8 @@
 
 #include "engine/render/Texture.h"
 #include "engine/text/ArabicText.h"
-#include "game/letters/Theme.h"
 #include "game/letters/LettersTestSupport.h"
+#include "game/letters/Theme.h"
 
 using engine::Color;
 using game::Theme;
@@ -64,7 +64,9 @@ TEST_F(ThemeText, ChangeColorInWordColoursTheLeadingQuadsOfShapedText) {
 }
 
 TEST_F(ThemeText, ThemeChangerReHuesItsLayersFromThePictureOrItsDefault) {
-    LoadAndStart("Puzzle", Scene({}, R"({"name": "Game Controller", "components": [{"type": "ThemeChanger", "defaultTheme": "#00FF00",
+    LoadAndStart(
+        "Puzzle",
+        Scene({}, R"({"name": "Game Controller", "components": [{"type": "ThemeChanger", "defaultTheme": "#00FF00",
             "background": {"path": "Background"}, "pattern": {"path": "Pattern"}, "floor": {"path": "Floor"}}]},
         {"name": "Background", "components": [{"type": "SpriteRenderer", "color": "#FF0000"}]},
         {"name": "Pattern", "components": [{"type": "SpriteRenderer", "color": "#808080"}]},

@@ -23,8 +23,8 @@ protected:
             if (!shapes.empty()) shapes += ",";
             shapes += p.empty() ? R"({"prefab": null})" : R"({"prefab": {"template": ")" + p + R"("}})";
         }
-        return R"({"objects": [{"name": ")" + objectName + R"(", "components": [{"type": "ShapesManager", "shapes": [)" +
-               shapes + "]}]}]}";
+        return R"({"objects": [{"name": ")" + objectName +
+               R"(", "components": [{"type": "ShapesManager", "shapes": [)" + shapes + "]}]}]}";
     }
     ShapesManager* Registered(const std::string& name) {
         auto it = ShapesManager::shapesManagers.find(name);
@@ -106,7 +106,8 @@ TEST_F(Catalogue, SecondCatalogueOfANameRemovesItself) {
             "shapes": [{"prefab": {"template": "L0"}}]}]},
         {"name": "Letters", "components": [{"type": "ShapesManager", "shapeLabel": "second",
             "shapes": [{"prefab": {"template": "L1"}}]}]}
-    ]})", "S.json"));
+    ]})",
+                                         "S.json"));
     engine.Frame(dt);
     ShapesManager* m = Registered("Letters");
     ASSERT_NE(m, nullptr);
@@ -227,9 +228,13 @@ TEST_F(Catalogue, ResetGameDeletesEveryPreference) {
 
 TEST_F(Catalogue, SpawnerMakesEachManagerOnceAndMainManagerNamesTheCurrentCatalogue) {
     ASSERT_NE(engine.LoadTemplateFromText("Letters", R"({"name": "Letters", "components": [
-        {"type": "ShapesManager", "shapes": [{"prefab": {"template": "L0"}}]}]})", "Letters.json"), nullptr);
+        {"type": "ShapesManager", "shapes": [{"prefab": {"template": "L0"}}]}]})",
+                                          "Letters.json"),
+              nullptr);
     ASSERT_NE(engine.LoadTemplateFromText("SShapesManager", R"({"name": "SShapesManager", "components": [
-        {"type": "ShapesManager", "shapePrefix": "Sentence"}]})", "SShapesManager.json"), nullptr);
+        {"type": "ShapesManager", "shapePrefix": "Sentence"}]})",
+                                          "SShapesManager.json"),
+              nullptr);
     engine.CreateTemplate("Plain");
     const std::string main = R"({"objects": [
         {"name": "Spawner", "components": [{"type": "SingletonManager", "values": [

@@ -24,13 +24,17 @@ protected:
     void Catalogue(const std::string& name, const std::vector<std::string>& letters) {
         std::string shapes;
         for (auto& l : letters) shapes += (shapes.empty() ? "" : ",") + (R"({"prefab": {"template": ")" + l + R"("}})");
-        ASSERT_NE(engine.LoadTemplateFromText(name, R"({"name": ")" + name +
-                  R"(", "components": [{"type": "ShapesManager", "shapes": [)" + shapes + "]}]}", name + ".json"),
-                  nullptr);
+        ASSERT_NE(
+            engine.LoadTemplateFromText(
+                name,
+                R"({"name": ")" + name + R"(", "components": [{"type": "ShapesManager", "shapes": [)" + shapes + "]}]}",
+                name + ".json"),
+            nullptr);
     }
     CompoundShape* Load(bool withSpawner = true) {
         std::string spawner = withSpawner ? R"({"name": "Spawner", "components": [{"type": "SingletonManager",
-            "values": [{"template": "Letters"}, {"template": "Words"}, {"template": "SShapesManager"}]}]},)" : "";
+            "values": [{"template": "Letters"}, {"template": "Words"}, {"template": "SShapesManager"}]}]},)"
+                                          : "";
         LoadAndStart("Game", R"({"objects": [)" + spawner + R"(
             {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera"}]},
             {"name": "Word", "components": [{"type": "CompoundShape", "sentenceOffset": [1, 2]}],
@@ -61,10 +65,17 @@ TEST_F(Word, RowsAndLettersAreCentredOnTheWord) {
         std::vector<Placed> want;
     } cases[] = {
         {"بتث", {{"ب-Baa", 1 - cx, 2}, {"ت-Taa", 1, 2}, {"ث-Thaa", 1 + cx, 2}}},
-        {"بتث\nجب", {{"ب-Baa", 1 - cx, 2 + cy / 2}, {"ت-Taa", 1, 2 + cy / 2}, {"ث-Thaa", 1 + cx, 2 + cy / 2},
-                      {"ج-Jeem", 1 - cx / 2, 2 - cy / 2}, {"ب-Baa", 1 + cx / 2, 2 - cy / 2}}},
-        {"بتثج", {{"ب-Baa", 1 - 1.5f * cx, 2}, {"ت-Taa", 1 - 0.5f * cx, 2}, {"ث-Thaa", 1 + 0.5f * cx, 2},
-                   {"ج-Jeem", 1 + 1.5f * cx, 2}}},
+        {"بتث\nجب",
+         {{"ب-Baa", 1 - cx, 2 + cy / 2},
+          {"ت-Taa", 1, 2 + cy / 2},
+          {"ث-Thaa", 1 + cx, 2 + cy / 2},
+          {"ج-Jeem", 1 - cx / 2, 2 - cy / 2},
+          {"ب-Baa", 1 + cx / 2, 2 - cy / 2}}},
+        {"بتثج",
+         {{"ب-Baa", 1 - 1.5f * cx, 2},
+          {"ت-Taa", 1 - 0.5f * cx, 2},
+          {"ث-Thaa", 1 + 0.5f * cx, 2},
+          {"ج-Jeem", 1 + 1.5f * cx, 2}}},
         {"ب\nت\nث", {{"ب-Baa", 1, 2 + cy}, {"ت-Taa", 1, 2}, {"ث-Thaa", 1, 2 - cy}}},
         {"  ب د ت\n", {{"ب-Baa", 1 - 2 * cx, 2}, {"ت-Taa", 1 + 2 * cx, 2}}},  // gaps keep their places
         {"AB", {}},  // a template named by more than one character is never used

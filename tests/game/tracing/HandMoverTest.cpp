@@ -1,5 +1,4 @@
 #include <cmath>
-
 #include <glm/geometric.hpp>
 
 #include "engine/render/Image.h"

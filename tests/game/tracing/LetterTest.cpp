@@ -1,5 +1,4 @@
 #include <cmath>
-
 #include <glm/geometric.hpp>
 
 #include "engine/anim/Animator.h"
@@ -32,7 +31,8 @@ protected:
             {"name": "Letters", "components": [{"type": "ShapesManager", "shapes": [
                 {"prefab": {"template": "a-Other"}}, {"prefab": {"template": "b-TestLetter"}}]}]},
             {"name": "Game Controller", "components": [{"type": "ABCGameManager",
-                "animateNumbersOnStart": )" + std::string(animateNumbers ? "true" : "false") + R"(,
+                "animateNumbersOnStart": )" +
+                                    std::string(animateNumbers ? "true" : "false") + R"(,
                 "linePrefab": {"template": "TestLine"}}]},
             {"name": "ShapeParent", "position": [0, 0.5, 0]}
         ]})");
@@ -114,8 +114,10 @@ TEST_F(Letter, NumbersGlideFromTheOriginOntoTheirGuidePoints) {
     Frames(120);
     for (TracingPath* p : paths) {
         auto* c = p->curve.Get();
-        EXPECT_LT(glm::distance(engine::Vec2(p->firstNumber->position()), engine::Vec2(c->GetFirstPoint()->position())), 0.011f);
-        EXPECT_LT(glm::distance(engine::Vec2(p->secondNumber->position()), engine::Vec2(c->GetLastPoint()->position())), 0.011f);
+        EXPECT_LT(glm::distance(engine::Vec2(p->firstNumber->position()), engine::Vec2(c->GetFirstPoint()->position())),
+                  0.011f);
+        EXPECT_LT(glm::distance(engine::Vec2(p->secondNumber->position()), engine::Vec2(c->GetLastPoint()->position())),
+                  0.011f);
     }
 }
 
@@ -357,7 +359,8 @@ TEST_F(Letter, AutomaticStrokes) {
     ASSERT_GE(drawn.size(), 3u);
     auto* r = body->line->lineRenderer.Get();
     EXPECT_EQ(r->positionCount(), static_cast<int>(drawn.size()));
-    EXPECT_NEAR(glm::distance(engine::Vec2(r->GetPosition(r->positionCount() - 1)), engine::Vec2(drawn.back())), 0, 1e-4f);
+    EXPECT_NEAR(glm::distance(engine::Vec2(r->GetPosition(r->positionCount() - 1)), engine::Vec2(drawn.back())), 0,
+                1e-4f);
 
     // Fill mode has no stroke: nothing happens and the event is never raised.
     gametest::ClearGameStatics();

@@ -16,12 +16,12 @@ TEST(RadialAngleOffset, TableByKindOriginAndDirection) {
         int origin;
         float clockwise, counter;
     } cases[] = {
-        {FillMethod::Radial90, 0, -90, 0},     {FillMethod::Radial90, 1, -180, 90},
-        {FillMethod::Radial90, 2, 90, -180},   {FillMethod::Radial90, 3, 0, -90},
-        {FillMethod::Radial360, 0, 0, 0},      {FillMethod::Radial360, 1, 90, -90},
+        {FillMethod::Radial90, 0, -90, 0},      {FillMethod::Radial90, 1, -180, 90},
+        {FillMethod::Radial90, 2, 90, -180},    {FillMethod::Radial90, 3, 0, -90},
+        {FillMethod::Radial360, 0, 0, 0},       {FillMethod::Radial360, 1, 90, -90},
         {FillMethod::Radial360, 2, -180, -180}, {FillMethod::Radial360, 3, -90, 90},
-        {FillMethod::Radial180, 0, 0, 0},      {FillMethod::Radial180, 2, 0, 0},
-        {FillMethod::Horizontal, 1, 0, 0},     {FillMethod::Vertical, 0, 0, 0},
+        {FillMethod::Radial180, 0, 0, 0},       {FillMethod::Radial180, 2, 0, 0},
+        {FillMethod::Horizontal, 1, 0, 0},      {FillMethod::Vertical, 0, 0, 0},
         {FillMethod::Radial360, 4, 0, 0},
     };
     for (const auto& c : cases) {

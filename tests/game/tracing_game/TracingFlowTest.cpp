@@ -1,5 +1,6 @@
 // Whole strokes and letters traced by the robot child and by scripted touches.
 #include <algorithm>
+
 #include "engine/anim/Animator.h"
 #include "engine/render/Image.h"
 #include "engine/render/SpriteRenderer.h"
@@ -164,7 +165,8 @@ TEST_F(Tracing, WordLettersFinishOneAfterTheOther) {
     EXPECT_EQ(Started("tracing-correct"), 3 * 2 + 2);
     EXPECT_EQ(Started("tracing-completed"), 1);
     // Every letter got "Completed"; the celebration ran on the last one.
-    for (int i = 0; i < 2; ++i) EXPECT_NE(word->shapes[static_cast<size_t>(i)]->animator->GetCurrentStateName(0), "Idle") << i;
+    for (int i = 0; i < 2; ++i)
+        EXPECT_NE(word->shapes[static_cast<size_t>(i)]->animator->GetCurrentStateName(0), "Idle") << i;
     EXPECT_TRUE(game->letterComplete->animated);
     EXPECT_EQ(game->letterComplete->_shape.Get(), word->shapes[2].Get());
     EXPECT_EQ(OpenPopups(), 1);

@@ -65,8 +65,9 @@ void MakeSpeech(const AudioTools& t, const SpeechClip& clip, const std::string& 
     args.insert(args.end(), {"-w", raw, clip.say});
     RunOrFail(args, clip.source);
     // Trim leading and trailing silence, keep a short breath around the word.
-    RunOrFail({t.sox, "-R", raw, "-b", "16", trimmed, "rate", std::to_string(kRate), "silence", "1", "0.01", "-48d",
-               "reverse", "silence", "1", "0.01", "-48d", "reverse", "pad", "0.03", "0.06"},
+    RunOrFail({t.sox,     "-R",      raw,    "-b",   "16",      trimmed,   "rate", std::to_string(kRate),
+               "silence", "1",       "0.01", "-48d", "reverse", "silence", "1",    "0.01",
+               "-48d",    "reverse", "pad",  "0.03", "0.06"},
               clip.source);
     const WavInfo w = ReadWav(trimmed);
     if (w.seconds < 0.15 || w.rmsDb < -60)
@@ -86,13 +87,13 @@ void MakeSound(const AudioTools& t, const SoundRecipe& r, const std::string& out
     for (size_t i = 0; i < r.notes.size(); ++i) {
         const Note& n = r.notes[i];
         const std::string part = Scratch(t, r.name, ".note" + std::to_string(i) + ".wav");
-        std::vector<std::string> args{t.sox, "-R", "-n", "-r", std::to_string(kRate), "-c", "1", "-b", "16", part,
-                                      "synth", Num(n.length), n.wave};
+        std::vector<std::string> args{t.sox, "-R", "-n", "-r",    std::to_string(kRate), "-c",  "1",
+                                      "-b",  "16", part, "synth", Num(n.length),         n.wave};
         if (!n.frequency.empty()) args.push_back(n.frequency);
         for (const auto& c : n.chord) args.insert(args.end(), {n.wave, "mix", c});
         // Every note fades in and out on its own, so no note starts or ends with a click.
-        args.insert(args.end(), {"fade", "q", Num(n.fadeIn), Num(n.length), Num(n.fadeOut), "gain", Num(n.gainDb), "pad",
-                                 Num(n.start), "0"});
+        args.insert(args.end(), {"fade", "q", Num(n.fadeIn), Num(n.length), Num(n.fadeOut), "gain", Num(n.gainDb),
+                                 "pad", Num(n.start), "0"});
         RunOrFail(args, what);
         parts.push_back(part);
     }
@@ -115,13 +116,41 @@ void MakeSound(const AudioTools& t, const SoundRecipe& r, const std::string& out
 
 namespace {
 
-double Hz(int semitonesFromA4) { return 440.0 * std::pow(2.0, semitonesFromA4 / 12.0); }
-std::string F(int semitonesFromA4) { return Num(Hz(semitonesFromA4)); }
+double Hz(int semitonesFromA4) {
+    return 440.0 * std::pow(2.0, semitonesFromA4 / 12.0);
+}
+std::string F(int semitonesFromA4) {
+    return Num(Hz(semitonesFromA4));
+}
 
 // Semitones from A4 of the notes used below.
-enum : int { C3 = -21, D3 = -19, E3 = -17, F3 = -16, G3 = -14, A3 = -12, B3 = -10,
-             C4 = -9, D4 = -7, E4 = -5, F4 = -4, G4 = -2, A4 = 0, B4 = 2,
-             C5 = 3, D5 = 5, E5 = 7, F5 = 8, G5 = 10, A5 = 12, B5 = 14, C6 = 15, E6 = 19, G6 = 22, C7 = 27 };
+enum : int {
+    C3 = -21,
+    D3 = -19,
+    E3 = -17,
+    F3 = -16,
+    G3 = -14,
+    A3 = -12,
+    B3 = -10,
+    C4 = -9,
+    D4 = -7,
+    E4 = -5,
+    F4 = -4,
+    G4 = -2,
+    A4 = 0,
+    B4 = 2,
+    C5 = 3,
+    D5 = 5,
+    E5 = 7,
+    F5 = 8,
+    G5 = 10,
+    A5 = 12,
+    B5 = 14,
+    C6 = 15,
+    E6 = 19,
+    G6 = 22,
+    C7 = 27
+};
 
 Note Pluck(double start, int pitch, double length, double gain) {
     return {start, length, "pluck", F(pitch), gain, 0.003, length * 0.8, {}};
@@ -158,13 +187,17 @@ SoundRecipe MusicLoop() {
 std::vector<SoundRecipe> GameSounds() {
     std::vector<SoundRecipe> out;
     // A small rising chime.
-    out.push_back({"sfx/correct", {Pluck(0, C6, 0.35, -6), Pluck(0.07, E6, 0.35, -6), Pluck(0.14, G6, 0.45, -5),
-                                   Sine(0.14, C7, 0.35, -18)},
-                   {"pad 0 0.3", "reverb 20 50 40", "remix 1"}, -6});
+    out.push_back(
+        {"sfx/correct",
+         {Pluck(0, C6, 0.35, -6), Pluck(0.07, E6, 0.35, -6), Pluck(0.14, G6, 0.45, -5), Sine(0.14, C7, 0.35, -18)},
+         {"pad 0 0.3", "reverb 20 50 40", "remix 1"},
+         -6});
     // A soft, low "uh-oh": two falling notes, rounded off so it never sounds harsh.
-    out.push_back({"sfx/wrong", {{0, 0.16, "triangle", F(G3), -4, 0.01, 0.06, {F(G3 + 7)}},
-                                 {0.17, 0.24, "triangle", F(D3), -4, 0.01, 0.16, {F(D3 + 7)}}},
-                   {"lowpass 900"}, -8});
+    out.push_back({"sfx/wrong",
+                   {{0, 0.16, "triangle", F(G3), -4, 0.01, 0.06, {F(G3 + 7)}},
+                    {0.17, 0.24, "triangle", F(D3), -4, 0.01, 0.16, {F(D3 + 7)}}},
+                   {"lowpass 900"},
+                   -8});
     // A happy arpeggio up to a ringing chord.
     {
         SoundRecipe r{"sfx/completed", {}, {"pad 0 0.4", "reverb 40 50 70", "remix 1"}, -4};
@@ -175,23 +208,30 @@ std::vector<SoundRecipe> GameSounds() {
         out.push_back(r);
     }
     // A muted double knock: the letter is not open yet.
-    out.push_back({"sfx/locked", {{0, 0.09, "sine", "260:150", -3, 0.002, 0.07, {}},
-                                  {0.11, 0.12, "sine", "230:130", -3, 0.002, 0.1, {}},
-                                  {0, 0.03, "pinknoise", "", -18, 0.001, 0.025, {}}},
-                   {"lowpass 1500"}, -9});
+    out.push_back({"sfx/locked",
+                   {{0, 0.09, "sine", "260:150", -3, 0.002, 0.07, {}},
+                    {0.11, 0.12, "sine", "230:130", -3, 0.002, 0.1, {}},
+                    {0, 0.03, "pinknoise", "", -18, 0.001, 0.025, {}}},
+                   {"lowpass 1500"},
+                   -9});
     // A bright twinkle.
-    out.push_back({"sfx/star", {Sine(0, E6, 0.3, -8), Sine(0.06, G6, 0.35, -9), Sine(0.12, C7, 0.45, -10),
-                                Pluck(0, C6, 0.4, -10)},
-                   {"tremolo 18 40", "pad 0 0.3", "reverb 30 50 50", "remix 1"}, -6});
+    out.push_back({"sfx/star",
+                   {Sine(0, E6, 0.3, -8), Sine(0.06, G6, 0.35, -9), Sine(0.12, C7, 0.45, -10), Pluck(0, C6, 0.4, -10)},
+                   {"tremolo 18 40", "pad 0 0.3", "reverb 30 50 50", "remix 1"},
+                   -6});
     // A star falling into place: a gliding whistle and a soft plink.
-    out.push_back({"sfx/drop_star", {{0, 0.32, "sine", "1500:520", -6, 0.01, 0.1, {}}, Pluck(0.3, G5, 0.3, -6)},
-                   {"pad 0 0.25", "reverb 20 50 30", "remix 1"}, -7});
+    out.push_back({"sfx/drop_star",
+                   {{0, 0.32, "sine", "1500:520", -6, 0.01, 0.1, {}}, Pluck(0.3, G5, 0.3, -6)},
+                   {"pad 0 0.25", "reverb 20 50 30", "remix 1"},
+                   -7});
     // A round "bloop".
     out.push_back({"sfx/bubble", {{0, 0.13, "sine", "280:1150", -3, 0.004, 0.06, {}}}, {"lowpass 3000"}, -10});
     // A short, soft tick.
-    out.push_back({"sfx/button_click", {{0, 0.035, "sine", "1900:1300", -4, 0.001, 0.03, {}},
-                                        {0, 0.02, "whitenoise", "", -20, 0.001, 0.018, {}}},
-                   {"highpass 500", "lowpass 6000"}, -12});
+    out.push_back(
+        {"sfx/button_click",
+         {{0, 0.035, "sine", "1900:1300", -4, 0.001, 0.03, {}}, {0, 0.02, "whitenoise", "", -20, 0.001, 0.018, {}}},
+         {"highpass 500", "lowpass 6000"},
+         -12});
     out.push_back(MusicLoop());
     return out;
 }
@@ -212,7 +252,9 @@ bool ClipCache::Fresh(const std::string& name, const std::string& key, const std
     return it != keys_.end() && it->second == key && fs::exists(outPath);
 }
 
-void ClipCache::Store(const std::string& name, const std::string& key) { keys_[name] = key; }
+void ClipCache::Store(const std::string& name, const std::string& key) {
+    keys_[name] = key;
+}
 
 void ClipCache::Save() const {
     json j = json::object();

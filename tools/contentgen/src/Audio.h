@@ -21,17 +21,17 @@ struct SpeechClip {
 
 // One note of a synthesised sound.
 struct Note {
-    double start = 0;       // seconds
-    double length = 0.2;    // seconds
+    double start = 0;           // seconds
+    double length = 0.2;        // seconds
     std::string wave = "sine";  // sox synth type: sine, triangle, pluck, square, whitenoise...
-    std::string frequency;  // "440", "300:1200" (a sweep), or "" for noise
+    std::string frequency;      // "440", "300:1200" (a sweep), or "" for noise
     double gainDb = 0;
     double fadeIn = 0.005, fadeOut = 0.05;
     std::vector<std::string> chord;  // more frequencies mixed into the same note
 };
 
 struct SoundRecipe {
-    std::string name;                  // "sfx/correct"
+    std::string name;  // "sfx/correct"
     std::vector<Note> notes;
     std::vector<std::string> effects;  // sox effects on the mix (before levelling)
     double peakDb = -3;                // the finished clip's peak

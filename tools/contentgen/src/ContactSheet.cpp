@@ -1,25 +1,29 @@
 #include "ContactSheet.h"
 
-#include <glm/geometric.hpp>
-
 #include <algorithm>
 #include <cmath>
+#include <glm/geometric.hpp>
 #include <string>
 
 namespace contentgen {
 
 namespace {
 
-const Color8 kColors[] = {{214, 39, 40, 255}, {31, 119, 180, 255}, {44, 160, 44, 255},
+const Color8 kColors[] = {{214, 39, 40, 255},   {31, 119, 180, 255}, {44, 160, 44, 255},
                           {148, 103, 189, 255}, {255, 127, 14, 255}, {23, 190, 207, 255}};
 
-Color8 Light(Color8 c) { return {uint8_t(c.r / 3 + 170), uint8_t(c.g / 3 + 170), uint8_t(c.b / 3 + 170), 255}; }
+Color8 Light(Color8 c) {
+    return {uint8_t(c.r / 3 + 170), uint8_t(c.g / 3 + 170), uint8_t(c.b / 3 + 170), 255};
+}
 
 const char* FillLabel(FillMethod m) {
     switch (m) {
-        case FillMethod::Radial: return "radial";
-        case FillMethod::Linear: return "linear";
-        case FillMethod::Point: return "point";
+        case FillMethod::Radial:
+            return "radial";
+        case FillMethod::Linear:
+            return "linear";
+        case FillMethod::Point:
+            return "point";
     }
     return "";
 }
@@ -43,7 +47,8 @@ RgbaImage ContactSheetCell(const LetterBuild& b, const LetterData& l, int index,
     }
     const float fit = std::min(float(cell - 2 * side) / g.mask.width, float(cell - top - bottom) / g.mask.height);
     const float scale = std::min(fit, 0.5f);
-    const int w = std::max(1, int(std::lround(g.mask.width * scale))), h = std::max(1, int(std::lround(g.mask.height * scale)));
+    const int w = std::max(1, int(std::lround(g.mask.width * scale))),
+              h = std::max(1, int(std::lround(g.mask.height * scale)));
     const int ox = (cell - w) / 2, oy = top + (cell - top - bottom - h) / 2;
     img.Draw(Resize(ink, w, h), ox, oy);
     auto at = [&](Vec2 u) {

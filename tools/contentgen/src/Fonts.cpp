@@ -101,8 +101,8 @@ RgbaImage FontFile::RenderEmoji(const std::u32string& sequence) {
     return out;
 }
 
-float FontFile::DrawText(RgbaImage& target, const std::string& utf8, float x, float y, int pixelsPerEm,
-                         Color8 color, float align) {
+float FontFile::DrawText(RgbaImage& target, const std::string& utf8, float x, float y, int pixelsPerEm, Color8 color,
+                         float align) {
     FT_Face face = impl_->face;
     FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixelsPerEm));
     hb_font_t* font = impl_->Shaper(pixelsPerEm);

@@ -9,9 +9,9 @@
 namespace contentgen {
 
 struct GlyphMask {
-    GrayImage mask;   // tight around the ink
-    int left = 0;     // pixels from the pen origin to the mask's left edge
-    int top = 0;      // pixels from the baseline up to the mask's top row
+    GrayImage mask;  // tight around the ink
+    int left = 0;    // pixels from the pen origin to the mask's left edge
+    int top = 0;     // pixels from the baseline up to the mask's top row
 };
 
 class FontFile {
@@ -34,8 +34,8 @@ public:
 
     // Draws UTF-8 text shaped by HarfBuzz (any script) with its baseline at y. align: 0 left,
     // 0.5 centred, 1 right on x. Returns the advance width in pixels.
-    float DrawText(RgbaImage& target, const std::string& utf8, float x, float y, int pixelsPerEm,
-                   Color8 color, float align = 0.f);
+    float DrawText(RgbaImage& target, const std::string& utf8, float x, float y, int pixelsPerEm, Color8 color,
+                   float align = 0.f);
 
 private:
     struct Impl;

@@ -1,9 +1,8 @@
 #include "Geometry.h"
 
-#include <glm/geometric.hpp>
-
 #include <algorithm>
 #include <cmath>
+#include <glm/geometric.hpp>
 
 namespace contentgen {
 
@@ -40,10 +39,11 @@ Vec2 BezierPoint(const std::vector<Vec2>& cps, int curve, float t) {
     return u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3;
 }
 
-Vec2 UnitOrZero(Vec2 v) { return glm::length(v) < 0.00001f ? Vec2(0) : glm::normalize(v); }
+Vec2 UnitOrZero(Vec2 v) {
+    return glm::length(v) < 0.00001f ? Vec2(0) : glm::normalize(v);
+}
 
-int FindDrawingPoints(const std::vector<Vec2>& cps, int curve, float t0, float t1, std::vector<Vec2>& out,
-                      size_t at) {
+int FindDrawingPoints(const std::vector<Vec2>& cps, int curve, float t0, float t1, std::vector<Vec2>& out, size_t at) {
     const Vec2 left = BezierPoint(cps, curve, t0), right = BezierPoint(cps, curve, t1);
     const Vec2 d = left - right;
     if (glm::dot(d, d) < 0.01f) return 0;
@@ -86,10 +86,18 @@ float RadialAngle(Vec2 p, Vec2 centre, bool clockwise, RadialOrigin origin) {
     const float sign = clockwise ? 1.f : -1.f;
     float offset = 0;
     switch (origin) {
-        case RadialOrigin::Bottom: offset = 0; break;
-        case RadialOrigin::Right: offset = sign * 90; break;
-        case RadialOrigin::Top: offset = -180; break;
-        case RadialOrigin::Left: offset = sign * -90; break;
+        case RadialOrigin::Bottom:
+            offset = 0;
+            break;
+        case RadialOrigin::Right:
+            offset = sign * 90;
+            break;
+        case RadialOrigin::Top:
+            offset = -180;
+            break;
+        case RadialOrigin::Left:
+            offset = sign * -90;
+            break;
     }
     const Vec2 dir = p - centre;
     float a = std::atan2(-dir.x * sign, -dir.y) * kRadToDeg + offset;
@@ -113,7 +121,8 @@ std::vector<TraceFrame> TraceFill(const std::vector<Vec2>& guide, const std::vec
         const Vec2 a = path[i - 1], b = path[i];
         const float len = glm::length(b - a);
         const int n = std::max(1, int(std::ceil(len / step)));
-        for (int k = 1; k <= n; ++k) frames.push_back({a + (b - a) * (float(k) / n), frames.back().arc + len / n, 0, 0});
+        for (int k = 1; k <= n; ++k)
+            frames.push_back({a + (b - a) * (float(k) / n), frames.back().arc + len / n, 0, 0});
     }
     for (int k = 0; k < 5; ++k) frames.push_back(frames.back());
 
@@ -127,8 +136,12 @@ std::vector<TraceFrame> TraceFill(const std::vector<Vec2>& guide, const std::vec
         f.traced = traced;
         if (traced == 0) continue;  // not selected until the first guide point is touched
         switch (fill.method) {
-            case FillMethod::Point: fillAmount = 1; break;
-            case FillMethod::Linear: fillAmount = LinearAmount(p, guide.front(), guide.back()); break;
+            case FillMethod::Point:
+                fillAmount = 1;
+                break;
+            case FillMethod::Linear:
+                fillAmount = LinearAmount(p, guide.front(), guide.back());
+                break;
             case FillMethod::Radial: {
                 const float a = RadialAngle(p, centroid, fill.clockwise, fill.origin);
                 if (a < 0 || a > targetQuarter) {

@@ -35,9 +35,9 @@ struct FillSettings {
 
 struct TraceResult {
     bool completed = false;
-    int completedAtPoint = -1;   // guide points passed when it completed
-    float completedAtArc = 0;    // distance travelled by the finger when it completed
-    float finalFill = 0;         // fill once the finger rests on the last guide point
+    int completedAtPoint = -1;  // guide points passed when it completed
+    float completedAtArc = 0;   // distance travelled by the finger when it completed
+    float finalFill = 0;        // fill once the finger rests on the last guide point
     float maxFillBeforePenultimate = 0;
 };
 
@@ -51,15 +51,14 @@ struct TraceFrame {
 
 // The frames of a finger moving along `path` in straight steps of `step` units and then resting
 // at its end, with the game's per-frame selection, fill and quarter restriction in FILL mode.
-std::vector<TraceFrame> TraceFill(const std::vector<Vec2>& guidePoints, const std::vector<Vec2>& path,
-                                  Vec2 centroid, const FillSettings& fill, float pointRadius, float step);
+std::vector<TraceFrame> TraceFill(const std::vector<Vec2>& guidePoints, const std::vector<Vec2>& path, Vec2 centroid,
+                                  const FillSettings& fill, float pointRadius, float step);
 
 // Moves a finger along `path` (straight steps of `step` units, then rests at its end) and runs
 // the game's per-frame selection, fill, quarter restriction and completion test in FILL mode.
 // A guide point counts when the finger comes within `pointRadius` of it, in order.
-TraceResult SimulateFillTrace(const std::vector<Vec2>& guidePoints, const std::vector<Vec2>& path,
-                              Vec2 centroid, const FillSettings& fill, float pointRadius,
-                              float step = 0.02f);
+TraceResult SimulateFillTrace(const std::vector<Vec2>& guidePoints, const std::vector<Vec2>& path, Vec2 centroid,
+                              const FillSettings& fill, float pointRadius, float step = 0.02f);
 
 // Signed angle in degrees swept around `centre` along the polyline (counter-clockwise positive).
 float SweptAngle(const std::vector<Vec2>& polyline, Vec2 centre);

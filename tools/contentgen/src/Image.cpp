@@ -54,7 +54,9 @@ void RgbaImage::DrawMask(const GrayImage& mask, int x, int y, Color8 c) {
 namespace {
 
 // Coverage of a pixel by a signed distance (negative inside), one-pixel ramp.
-float Coverage(float signedDistance) { return std::clamp(0.5f - signedDistance, 0.f, 1.f); }
+float Coverage(float signedDistance) {
+    return std::clamp(0.5f - signedDistance, 0.f, 1.f);
+}
 
 float SegmentDistance(float px, float py, float x0, float y0, float x1, float y1) {
     const float dx = x1 - x0, dy = y1 - y0;
@@ -153,8 +155,7 @@ void WritePng(const std::string& path, const RgbaImage& image) {
     png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8, PNG_COLOR_TYPE_RGBA,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (int y = 0; y < image.height; ++y)
-        png_write_row(png, const_cast<png_bytep>(image.At(0, y)));
+    for (int y = 0; y < image.height; ++y) png_write_row(png, const_cast<png_bytep>(image.At(0, y)));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     if (std::fflush(file.get()) != 0) Fail(path, "", "cannot be written");

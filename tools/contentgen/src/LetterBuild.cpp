@@ -1,11 +1,10 @@
 #include "LetterBuild.h"
 
-#include <glm/geometric.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <glm/geometric.hpp>
 #include <limits>
 
 #include "Errors.h"
@@ -15,7 +14,7 @@ namespace contentgen {
 
 namespace {
 
-constexpr int kPad = 6;               // transparent border of every sprite, pixels
+constexpr int kPad = 6;                 // transparent border of every sprite, pixels
 constexpr float kInkTolerance = 0.08f;  // how far off the ink a guide point may sit, units
 constexpr float kSegmentTolerance = 0.12f;
 
@@ -25,7 +24,9 @@ std::string Fmt(float v, int decimals = 2) {
     return buf;
 }
 
-std::string FmtPoint(Vec2 p) { return "(" + Fmt(p.x) + ", " + Fmt(p.y) + ")"; }
+std::string FmtPoint(Vec2 p) {
+    return "(" + Fmt(p.x) + ", " + Fmt(p.y) + ")";
+}
 
 // Exact squared Euclidean distance transform in one dimension (lower envelope of parabolas).
 void Edt1D(const std::vector<double>& f, std::vector<double>& d, int n) {
@@ -278,7 +279,8 @@ FillSettings ComputeFill(const StrokeData& s, const std::vector<Vec2>& poly, Vec
 bool Shown(const StrokeBuild& b, int x, int y, float ppu, float fill) {
     const float half = b.sprite.width / 2.f;
     switch (b.fill.method) {
-        case FillMethod::Point: return true;
+        case FillMethod::Point:
+            return true;
         case FillMethod::Radial: {
             const Vec2 u = b.spriteCentre + Vec2(x + 0.5f - half, half - (y + 0.5f)) / ppu;
             return RadialAngle(u, b.spriteCentre, b.fill.clockwise, b.fill.origin) / 360.f <= fill;
@@ -287,10 +289,18 @@ bool Shown(const StrokeBuild& b, int x, int y, float ppu, float fill) {
             const float tx = (x + 0.5f) / b.sprite.width, ty = (y + 0.5f) / b.sprite.height;
             float along = 0;
             switch (b.fill.origin) {
-                case RadialOrigin::Left: along = tx; break;
-                case RadialOrigin::Right: along = 1 - tx; break;
-                case RadialOrigin::Top: along = ty; break;
-                case RadialOrigin::Bottom: along = 1 - ty; break;
+                case RadialOrigin::Left:
+                    along = tx;
+                    break;
+                case RadialOrigin::Right:
+                    along = 1 - tx;
+                    break;
+                case RadialOrigin::Top:
+                    along = ty;
+                    break;
+                case RadialOrigin::Bottom:
+                    along = 1 - ty;
+                    break;
             }
             return along <= fill;
         }
@@ -417,7 +427,8 @@ LetterBuild BuildLetter(FontFile& font, const LetterSet& set, const LetterData& 
     for (int p = 1; p <= pieces; ++p)
         if (strokesOfPiece[p].empty() && pieceInk[p] > 20)
             Fail(set.file, l.field + " (" + l.Label() + ")",
-                 "the ink near " + FmtPoint(piecePoint[p]) + " belongs to no stroke: a dot or piece without guide points");
+                 "the ink near " + FmtPoint(piecePoint[p]) +
+                     " belongs to no stroke: a dot or piece without guide points");
 
     std::vector<int> owner(g.mask.pixels.size(), -1);
     for (int y = 0; y < g.mask.height; ++y)
@@ -449,7 +460,8 @@ LetterBuild BuildLetter(FontFile& font, const LetterSet& set, const LetterData& 
         for (int y = 0; y < g.mask.height; ++y)
             for (int x = 0; x < g.mask.width; ++x)
                 if (owner[size_t(y) * g.mask.width + x] == int(k))
-                    half = std::max({half, std::abs(x + 1 - sx), std::abs(sx - x), std::abs(y + 1 - sy), std::abs(sy - y)});
+                    half = std::max(
+                        {half, std::abs(x + 1 - sx), std::abs(sx - x), std::abs(y + 1 - sy), std::abs(sy - y)});
         half += 2;
         b.sprite = GrayImage(2 * half, 2 * half);
         for (int y = 0; y < b.sprite.height; ++y)
@@ -463,9 +475,9 @@ LetterBuild BuildLetter(FontFile& font, const LetterSet& set, const LetterData& 
         b.revealed = RevealedShare(b, g.pixelsPerUnit);
         b.tracking = FillTracking(b, l.strokes[k], g.pixelsPerUnit);
         if (b.fill.method != FillMethod::Point && b.tracking < 0.7f)
-            out.warnings.push_back(Where(l, k) + ": the " + FillMethodName(b.fill.method) + " fill follows the finger over only " +
-                                   Fmt(b.tracking * 100, 0) + "% of the stroke (" + Fmt(b.revealed * 100, 0) +
-                                   "% shown at completion)");
+            out.warnings.push_back(Where(l, k) + ": the " + FillMethodName(b.fill.method) +
+                                   " fill follows the finger over only " + Fmt(b.tracking * 100, 0) +
+                                   "% of the stroke (" + Fmt(b.revealed * 100, 0) + "% shown at completion)");
     }
     return out;
 }
@@ -481,9 +493,13 @@ void WriteSprite(const std::string& outDir, const std::string& name, const RgbaI
     SaveJsonFile(base + ".json", meta);
 }
 
-double R3(double v) { return std::round(v * 1000) / 1000; }
+double R3(double v) {
+    return std::round(v * 1000) / 1000;
+}
 
-json P(Vec2 p) { return json::array({R3(p.x), R3(p.y)}); }
+json P(Vec2 p) {
+    return json::array({R3(p.x), R3(p.y)});
+}
 
 // Circles along every stroke that cover the ink with room for a finger.
 json HitAreas(const LetterBuild& b) {
@@ -503,7 +519,8 @@ json HitAreas(const LetterBuild& b) {
             float t = step - carry;
             while (t <= len) {
                 const Vec2 q = a + d * (t / len);
-                out.push_back({{"center", P(q)}, {"radius", R3(std::max(b.glyph.DepthInInk(q), s.width / 2) + margin)}});
+                out.push_back(
+                    {{"center", P(q)}, {"radius", R3(std::max(b.glyph.DepthInInk(q), s.width / 2) + margin)}});
                 t += step;
             }
             carry = len - (t - step);
@@ -523,7 +540,8 @@ json WriteLetter(const std::string& outDir, const LetterSet& set, const LetterDa
     const int thumb = 192;
     const RgbaImage full = WhiteFromMask(b.glyph.mask);
     const float scale = float(thumb - 16) / std::max(full.width, full.height);
-    const int tw = std::max(1, int(std::lround(full.width * scale))), th = std::max(1, int(std::lround(full.height * scale)));
+    const int tw = std::max(1, int(std::lround(full.width * scale))),
+              th = std::max(1, int(std::lround(full.height * scale)));
     RgbaImage square(thumb, thumb, {255, 255, 255, 0});
     square.Draw(Resize(full, tw, th), (thumb - tw) / 2, (thumb - th) / 2);
     WriteSprite(outDir, "thumbnails/" + l.latin, square, true);
@@ -573,25 +591,26 @@ json WriteLetter(const std::string& outDir, const LetterSet& set, const LetterDa
         strokes.push_back(j);
     }
     const Vec2 size = b.glyph.SizeUnits();
-    return {{"index", index},
-            {"char", l.text},
-            {"latin", l.latin},
-            {"title", l.text + "-" + l.latin},
-            {"name", l.name},
-            {"sprite", "letters/" + l.latin},
-            {"thumbnail", "thumbnails/" + l.latin},
-            {"size", P(size)},
-            {"baseline", R3(b.glyph.baseline)},
-            {"speech", "letters/" + l.latin},
-            {"vowels", {"vowels/" + l.latin + "-fatha", "vowels/" + l.latin + "-kasra", "vowels/" + l.latin + "-damma"}},
-            {"pointRadius", R3(kSuggestedPointRadius)},
-            {"hitAreas", HitAreas(b)},
-            {"strokes", strokes}};
+    return {
+        {"index", index},
+        {"char", l.text},
+        {"latin", l.latin},
+        {"title", l.text + "-" + l.latin},
+        {"name", l.name},
+        {"sprite", "letters/" + l.latin},
+        {"thumbnail", "thumbnails/" + l.latin},
+        {"size", P(size)},
+        {"baseline", R3(b.glyph.baseline)},
+        {"speech", "letters/" + l.latin},
+        {"vowels", {"vowels/" + l.latin + "-fatha", "vowels/" + l.latin + "-kasra", "vowels/" + l.latin + "-damma"}},
+        {"pointRadius", R3(kSuggestedPointRadius)},
+        {"hitAreas", HitAreas(b)},
+        {"strokes", strokes}};
 }
 
 namespace {
 
-const Color8 kStrokeColors[] = {{214, 39, 40, 255}, {31, 119, 180, 255}, {44, 160, 44, 255},
+const Color8 kStrokeColors[] = {{214, 39, 40, 255},   {31, 119, 180, 255}, {44, 160, 44, 255},
                                 {148, 103, 189, 255}, {255, 127, 14, 255}, {23, 190, 207, 255}};
 
 }  // namespace
@@ -599,7 +618,10 @@ const Color8 kStrokeColors[] = {{214, 39, 40, 255}, {31, 119, 180, 255}, {44, 16
 RgbaImage LetterPreview(const LetterGlyph& g, const LetterData& l, FontFile& labels) {
     const int margin = 60;
     RgbaImage img(g.mask.width + 2 * margin, g.mask.height + 2 * margin, {255, 255, 255, 255});
-    auto toImg = [&](Vec2 u) { Vec2 p = g.ToPixel(u); return Vec2(p.x + margin, p.y + margin); };
+    auto toImg = [&](Vec2 u) {
+        Vec2 p = g.ToPixel(u);
+        return Vec2(p.x + margin, p.y + margin);
+    };
     // Glyph in grey.
     img.DrawMask(g.mask, margin, margin, {200, 200, 200, 255});
     // Grid every half unit, labelled every unit.
@@ -626,7 +648,8 @@ RgbaImage LetterPreview(const LetterGlyph& g, const LetterData& l, FontFile& lab
             if (d < 4) continue;
             const float l0 = g.inkDistance[size_t(y) * w + x - 1], r0 = g.inkDistance[size_t(y) * w + x + 1];
             const float u0 = g.inkDistance[size_t(y - 1) * w + x], d0 = g.inkDistance[size_t(y + 1) * w + x];
-            if ((d > l0 && d >= r0) || (d >= l0 && d > r0) || (d > u0 && d >= d0) || (d >= u0 && d > d0)) img.Blend(x + margin, y + margin, {40, 40, 160, 255}, 0.8f);
+            if ((d > l0 && d >= r0) || (d >= l0 && d > r0) || (d > u0 && d >= d0) || (d >= u0 && d > d0))
+                img.Blend(x + margin, y + margin, {40, 40, 160, 255}, 0.8f);
         }
     // Guide points and curves.
     for (size_t k = 0; k < l.strokes.size(); ++k) {
@@ -703,49 +726,50 @@ std::vector<std::vector<Vec2>> CentredGuidePoints(const LetterGlyph& g, const Le
         std::vector<Vec2> moved = spacing > 0 && s.points.size() > 1 ? Resample(s.points, spacing) : s.points;
         // Twice: the second pass measures across the stroke with the first pass's directions.
         for (int pass = 0; pass < 2; ++pass) {
-        const std::vector<Vec2> p = moved;
-        moved.clear();
-        for (size_t i = 0; i < p.size(); ++i) {
-            Vec2 best = p[i];
-            float bestDepth = g.DepthInInk(p[i]);
-            if (p.size() == 1) {
-                // A dot: climb to the deepest point nearby.
-                for (float dy = -0.5f; dy <= 0.5f; dy += 0.01f)
-                    for (float dx = -0.5f; dx <= 0.5f; dx += 0.01f) {
-                        const Vec2 q = p[i] + Vec2(dx, dy);
-                        const float d = g.DepthInInk(q);
-                        if (d > bestDepth + 1e-4f) bestDepth = d, best = q;
-                    }
-            } else {
-                // Midway between the ink's two edges across the stroke; where an edge is not
-                // found close by (a junction, a cap), the point stays.
-                const Vec2 t = glm::normalize(p[std::min(i + 1, p.size() - 1)] - p[i > 0 ? i - 1 : 0]);
-                const Vec2 n(-t.y, t.x);
-                auto edge = [&](float sign) {
-                    for (float o = 0; o <= 1.0f; o += 0.005f)
-                        if (g.DistanceToInk(p[i] + n * (o * sign)) > 0) return o;
-                    return -1.f;
-                };
-                const float a = edge(1.f), b = edge(-1.f);
-                if (g.DistanceToInk(p[i]) == 0 && a >= 0 && b >= 0 && !NearSharpTurn(p, i)) {
-                    best = p[i] + n * ((a - b) / 2);
-                    // Along the stroke the deepest point across it is the centre line, also in
-                    // bends; at the ends the ink's centre line forks, so the midpoint stays.
-                    if (i > 0 && i + 1 < p.size()) {
-                        bestDepth = g.DepthInInk(best);
-                        const Vec2 mid = best;
-                        for (float o = -b; o <= a; o += 0.005f) {
-                            const Vec2 q = p[i] + n * o;
+            const std::vector<Vec2> p = moved;
+            moved.clear();
+            for (size_t i = 0; i < p.size(); ++i) {
+                Vec2 best = p[i];
+                float bestDepth = g.DepthInInk(p[i]);
+                if (p.size() == 1) {
+                    // A dot: climb to the deepest point nearby.
+                    for (float dy = -0.5f; dy <= 0.5f; dy += 0.01f)
+                        for (float dx = -0.5f; dx <= 0.5f; dx += 0.01f) {
+                            const Vec2 q = p[i] + Vec2(dx, dy);
                             const float d = g.DepthInInk(q);
-                            if (d > bestDepth + 1e-3f && glm::length(q - mid) < 0.3f) bestDepth = d, best = q;
+                            if (d > bestDepth + 1e-4f) bestDepth = d, best = q;
+                        }
+                } else {
+                    // Midway between the ink's two edges across the stroke; where an edge is not
+                    // found close by (a junction, a cap), the point stays.
+                    const Vec2 t = glm::normalize(p[std::min(i + 1, p.size() - 1)] - p[i > 0 ? i - 1 : 0]);
+                    const Vec2 n(-t.y, t.x);
+                    auto edge = [&](float sign) {
+                        for (float o = 0; o <= 1.0f; o += 0.005f)
+                            if (g.DistanceToInk(p[i] + n * (o * sign)) > 0) return o;
+                        return -1.f;
+                    };
+                    const float a = edge(1.f), b = edge(-1.f);
+                    if (g.DistanceToInk(p[i]) == 0 && a >= 0 && b >= 0 && !NearSharpTurn(p, i)) {
+                        best = p[i] + n * ((a - b) / 2);
+                        // Along the stroke the deepest point across it is the centre line, also in
+                        // bends; at the ends the ink's centre line forks, so the midpoint stays.
+                        if (i > 0 && i + 1 < p.size()) {
+                            bestDepth = g.DepthInInk(best);
+                            const Vec2 mid = best;
+                            for (float o = -b; o <= a; o += 0.005f) {
+                                const Vec2 q = p[i] + n * o;
+                                const float d = g.DepthInInk(q);
+                                if (d > bestDepth + 1e-3f && glm::length(q - mid) < 0.3f) bestDepth = d, best = q;
+                            }
                         }
                     }
                 }
+                const Vec2 rounded{std::round(best.x * 100) / 100, std::round(best.y * 100) / 100};
+                // Centring can pull neighbours together where strokes meet; keep one of them.
+                if (moved.empty() || glm::length(rounded - moved.back()) >= 0.15f || i + 1 == p.size())
+                    moved.push_back(rounded);
             }
-            const Vec2 rounded{std::round(best.x * 100) / 100, std::round(best.y * 100) / 100};
-            // Centring can pull neighbours together where strokes meet; keep one of them.
-            if (moved.empty() || glm::length(rounded - moved.back()) >= 0.15f || i + 1 == p.size()) moved.push_back(rounded);
-        }
         }
         out.push_back(moved);
     }

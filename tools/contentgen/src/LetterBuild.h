@@ -24,9 +24,7 @@ struct LetterGlyph {
     std::vector<float> gapDistance;  // per pixel: distance in pixels to the nearest ink pixel
 
     Vec2 ToPixel(Vec2 u) const { return {originX + u.x * pixelsPerUnit, originY - u.y * pixelsPerUnit}; }
-    Vec2 ToUnits(float px, float py) const {
-        return {(px - originX) / pixelsPerUnit, (originY - py) / pixelsPerUnit};
-    }
+    Vec2 ToUnits(float px, float py) const { return {(px - originX) / pixelsPerUnit, (originY - py) / pixelsPerUnit}; }
     // Distance in units from the point to the ink (0 on ink).
     float DistanceToInk(Vec2 u) const;
     // Distance in units from the point to the ink's edge (0 off ink): half the local width at the centre line.
@@ -38,14 +36,14 @@ LetterGlyph RenderLetterGlyph(FontFile& font, const LetterSet& set, const Letter
 
 struct StrokeBuild {
     FillSettings fill;
-    std::vector<Vec2> polyline;      // the guide curve as the game smooths it
+    std::vector<Vec2> polyline;  // the guide curve as the game smooths it
     Vec2 centroid{0};
-    float sweep = 0;                 // degrees around the centroid, counter-clockwise positive
-    float width = 0;                 // stroke width in units along the centre line
-    GrayImage sprite;                // the stroke's own ink, square, centred on `spriteCentre`
-    Vec2 spriteCentre{0};            // letter units; within half a pixel of the centroid
-    float revealed = 1;              // share of the stroke's ink the finger uncovers before completion
-    float tracking = 1;              // how closely the fill follows the finger, 0..1
+    float sweep = 0;       // degrees around the centroid, counter-clockwise positive
+    float width = 0;       // stroke width in units along the centre line
+    GrayImage sprite;      // the stroke's own ink, square, centred on `spriteCentre`
+    Vec2 spriteCentre{0};  // letter units; within half a pixel of the centroid
+    float revealed = 1;    // share of the stroke's ink the finger uncovers before completion
+    float tracking = 1;    // how closely the fill follows the finger, 0..1
 };
 
 struct LetterBuild {
@@ -64,8 +62,8 @@ inline constexpr float kSuggestedPointRadius = 0.6f;
 LetterBuild BuildLetter(FontFile& font, const LetterSet& set, const LetterData& letter);
 
 // Writes the letter's sprites under `outDir` and returns its manifest entry.
-nlohmann::json WriteLetter(const std::string& outDir, const LetterSet& set, const LetterData& letter,
-                           int index, const LetterBuild& build);
+nlohmann::json WriteLetter(const std::string& outDir, const LetterSet& set, const LetterData& letter, int index,
+                           const LetterBuild& build);
 
 // For authoring: the glyph at full size with a unit grid, its centre line, and the guide points.
 RgbaImage LetterPreview(const LetterGlyph& glyph, const LetterData& letter, FontFile& labels);

@@ -1,7 +1,6 @@
 #include "Letters.h"
 
 #include <glm/geometric.hpp>
-
 #include <regex>
 #include <set>
 
@@ -17,19 +16,26 @@ const std::u32string& Alphabet() {
 
 const char* FillMethodName(FillMethod m) {
     switch (m) {
-        case FillMethod::Radial: return "Radial";
-        case FillMethod::Linear: return "Linear";
-        case FillMethod::Point: return "Point";
+        case FillMethod::Radial:
+            return "Radial";
+        case FillMethod::Linear:
+            return "Linear";
+        case FillMethod::Point:
+            return "Point";
     }
     return "?";
 }
 
 const char* RadialOriginName(RadialOrigin o) {
     switch (o) {
-        case RadialOrigin::Bottom: return "bottom";
-        case RadialOrigin::Right: return "right";
-        case RadialOrigin::Top: return "top";
-        case RadialOrigin::Left: return "left";
+        case RadialOrigin::Bottom:
+            return "bottom";
+        case RadialOrigin::Right:
+            return "right";
+        case RadialOrigin::Top:
+            return "top";
+        case RadialOrigin::Left:
+            return "left";
     }
     return "?";
 }
@@ -76,11 +82,16 @@ StrokeData ReadStroke(const JsonField& f, float maxSpacing) {
     }
     if (f.Has("fillOrigin")) {
         const std::string o = f["fillOrigin"].String();
-        if (o == "bottom") s.fillOrigin = RadialOrigin::Bottom;
-        else if (o == "right") s.fillOrigin = RadialOrigin::Right;
-        else if (o == "top") s.fillOrigin = RadialOrigin::Top;
-        else if (o == "left") s.fillOrigin = RadialOrigin::Left;
-        else f["fillOrigin"].Fail("must be \"bottom\", \"right\", \"top\" or \"left\"");
+        if (o == "bottom")
+            s.fillOrigin = RadialOrigin::Bottom;
+        else if (o == "right")
+            s.fillOrigin = RadialOrigin::Right;
+        else if (o == "top")
+            s.fillOrigin = RadialOrigin::Top;
+        else if (o == "left")
+            s.fillOrigin = RadialOrigin::Left;
+        else
+            f["fillOrigin"].Fail("must be \"bottom\", \"right\", \"top\" or \"left\"");
     }
     if (f.Has("clockwise")) s.clockwise = f["clockwise"].Bool();
     return s;
@@ -155,7 +166,8 @@ LetterSet LoadLetters(const std::string& path, bool authoring) {
             if (!dot && dotsStarted) strokes[k].Fail("a body stroke after a dot: dots come last");
             dotsStarted = dotsStarted || dot;
         }
-        if (!l.strokes.empty() && l.strokes[0].fill == FillMethod::Point) strokes[0].Fail("the first stroke must be a body stroke");
+        if (!l.strokes.empty() && l.strokes[0].fill == FillMethod::Point)
+            strokes[0].Fail("the first stroke must be a body stroke");
         set.letters.push_back(std::move(l));
     }
     return set;

@@ -10,22 +10,22 @@ namespace contentgen {
 
 struct StrokeData {
     FillMethod fill = FillMethod::Radial;
-    std::vector<Vec2> points;                   // letter units, tracing order
-    std::optional<float> completeOffset;        // overrides the computed value
-    std::optional<RadialOrigin> fillOrigin;     // overrides the computed value
-    std::optional<bool> clockwise;              // overrides the computed value
-    std::string field;                          // "letters[3].strokes[1]", for messages
+    std::vector<Vec2> points;                // letter units, tracing order
+    std::optional<float> completeOffset;     // overrides the computed value
+    std::optional<RadialOrigin> fillOrigin;  // overrides the computed value
+    std::optional<bool> clockwise;           // overrides the computed value
+    std::string field;                       // "letters[3].strokes[1]", for messages
 };
 
 struct LetterData {
     char32_t character = 0;
-    std::string text;       // the character as UTF-8
-    std::string latin;      // "baa": file names and the template title
-    std::string name;       // spoken name with diacritics, "بَاء"
-    std::string sayName;    // what espeak-ng is given for the name ("" = name)
+    std::string text;          // the character as UTF-8
+    std::string latin;         // "baa": file names and the template title
+    std::string name;          // spoken name with diacritics, "بَاء"
+    std::string sayName;       // what espeak-ng is given for the name ("" = name)
     std::string sayVowels[3];  // fatha, kasra, damma overrides ("" = letter + mark)
     std::vector<StrokeData> strokes;
-    std::string field;      // "letters[3]"
+    std::string field;  // "letters[3]"
     std::string Label() const { return text + " " + latin; }
 };
 

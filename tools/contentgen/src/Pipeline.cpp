@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <functional>
-#include <memory>
-#include <mutex>
-#include <thread>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 #include "Audio.h"
 #include "ContactSheet.h"
@@ -39,7 +39,8 @@ std::string FindFont(const std::vector<std::string>& dirs, const std::string& fi
 }
 
 void ParallelFor(size_t count, int jobs, const std::function<void(size_t)>& work) {
-    const size_t threads = std::max<size_t>(1, std::min<size_t>(count, jobs > 0 ? size_t(jobs) : std::max(1u, std::thread::hardware_concurrency())));
+    const size_t threads = std::max<size_t>(
+        1, std::min<size_t>(count, jobs > 0 ? size_t(jobs) : std::max(1u, std::thread::hardware_concurrency())));
     std::atomic<size_t> next{0};
     std::mutex errorMutex;
     std::string firstError;
@@ -64,7 +65,9 @@ void ParallelFor(size_t count, int jobs, const std::function<void(size_t)>& work
 
 namespace {
 
-std::string LettersPath(const PipelineOptions& o) { return (fs::path(o.sourceDir) / "letters.json").string(); }
+std::string LettersPath(const PipelineOptions& o) {
+    return (fs::path(o.sourceDir) / "letters.json").string();
+}
 
 }  // namespace
 
@@ -87,16 +90,18 @@ void WritePreviews(const PipelineOptions& o, const std::string& only) {
                 for (size_t k = 0; k < l.strokes.size(); ++k) {
                     if (l.strokes[k].fill == FillMethod::Point) continue;
                     LetterData other = l;
-                    other.strokes[k].fill = l.strokes[k].fill == FillMethod::Radial ? FillMethod::Linear : FillMethod::Radial;
+                    other.strokes[k].fill =
+                        l.strokes[k].fill == FillMethod::Radial ? FillMethod::Linear : FillMethod::Radial;
                     std::string alt = "fails";
                     try {
                         const LetterBuild ob = BuildLetter(font, set, other);
                         alt = std::to_string(int(ob.strokes[k].tracking * 100));
                     } catch (const ContentError&) {
                     }
-                    std::printf("%s stroke %zu: %s %d%% (other kind %s%%), completes at %.2f, shown %d%%\n", l.latin.c_str(), k + 1,
-                                FillMethodName(b.strokes[k].fill.method), int(b.strokes[k].tracking * 100), alt.c_str(),
-                                double(b.strokes[k].fill.completeOffset), int(b.strokes[k].revealed * 100));
+                    std::printf("%s stroke %zu: %s %d%% (other kind %s%%), completes at %.2f, shown %d%%\n",
+                                l.latin.c_str(), k + 1, FillMethodName(b.strokes[k].fill.method),
+                                int(b.strokes[k].tracking * 100), alt.c_str(), double(b.strokes[k].fill.completeOffset),
+                                int(b.strokes[k].revealed * 100));
                 }
             } catch (const ContentError& e) {
                 std::fprintf(stderr, "%s\n", e.what());
@@ -128,7 +133,9 @@ namespace {
 const char* kVowelNames[3] = {"fatha", "kasra", "damma"};
 const char32_t kVowelMarks[3] = {0x064E, 0x0650, 0x064F};
 
-std::string VowelClip(const LetterData& l, int mark) { return "vowels/" + l.latin + "-" + kVowelNames[mark]; }
+std::string VowelClip(const LetterData& l, int mark) {
+    return "vowels/" + l.latin + "-" + kVowelNames[mark];
+}
 
 // The letter written with one short vowel: alif carries its hamza (أَ إِ أُ).
 std::string VowelText(const LetterData& l, int mark) {
@@ -234,13 +241,15 @@ void BuildAll(const PipelineOptions& o) {
     // Speech: every letter's name and its three short vowels, every word.
     std::vector<SpeechClip> speech;
     for (const LetterData& l : set.letters) {
-        speech.push_back({"letters/" + l.latin, l.sayName.empty() ? l.name : l.sayName, set.file + ": " + l.field + ".name"});
+        speech.push_back(
+            {"letters/" + l.latin, l.sayName.empty() ? l.name : l.sayName, set.file + ": " + l.field + ".name"});
         for (int m = 0; m < 3; ++m)
             speech.push_back({VowelClip(l, m), l.sayVowels[m].empty() ? VowelText(l, m) : l.sayVowels[m],
                               set.file + ": " + l.field + ".say." + kVowelNames[m]});
     }
     for (const WordData& w : words)
-        speech.push_back({"words/" + w.id, w.say.empty() ? SpeakableText(w.text) : w.say, wordsFile + ": " + w.field + ".text"});
+        speech.push_back(
+            {"words/" + w.id, w.say.empty() ? SpeakableText(w.text) : w.say, wordsFile + ": " + w.field + ".text"});
     const std::vector<SoundRecipe> sounds = GameSounds();
 
     AudioTools tools{o.espeak, o.sox, (fs::path(o.outDir) / ".work").string()};
@@ -284,7 +293,8 @@ void BuildAll(const PipelineOptions& o) {
     for (const json& l : letters)
         for (size_t k = 0; k < l["words"].size(); ++k) templateOfWord[l["words"][k]] = l["wordTemplates"][k];
     SaveJsonFile((fs::path(o.outDir) / "letters.manifest.json").string(),
-                 {{"pixelsPerUnit", double(set.pixelsPerUnit)}, {"unitsPerEm", double(set.pixelsPerEm) / double(set.pixelsPerUnit)},
+                 {{"pixelsPerUnit", double(set.pixelsPerUnit)},
+                  {"unitsPerEm", double(set.pixelsPerEm) / double(set.pixelsPerUnit)},
                   {"letters", letters}});
     json wordList = json::array();
     for (const WordData& w : words) {

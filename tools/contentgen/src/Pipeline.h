@@ -13,7 +13,7 @@ struct PipelineOptions {
     std::string docsDir;                // when set, the contact sheet is copied here
     std::string espeak = "espeak-ng";
     std::string sox = "sox";
-    int jobs = 0;                       // 0: one per hardware thread
+    int jobs = 0;  // 0: one per hardware thread
 };
 
 // Builds every output; throws ContentError on bad data. Writes "<out>/content.stamp" last.

@@ -57,7 +57,8 @@ void RunOrFail(const std::vector<std::string>& args, const std::string& what) {
     if (rc < 0) Fail(what, "", "cannot run " + args[0] + " (" + out + "); scripts/install-deps.sh installs it");
     std::string cmd;
     for (const auto& a : args) cmd += (cmd.empty() ? "" : " ") + a;
-    Fail(what, "", args[0] + " failed (exit " + std::to_string(rc) + "): " + out.substr(0, 400) + "\n  command: " + cmd);
+    Fail(what, "",
+         args[0] + " failed (exit " + std::to_string(rc) + "): " + out.substr(0, 400) + "\n  command: " + cmd);
 }
 
 }  // namespace contentgen

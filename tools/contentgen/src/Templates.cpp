@@ -12,7 +12,9 @@ namespace contentgen {
 
 namespace {
 
-json Ref(const std::string& path) { return {{"path", path}}; }
+json Ref(const std::string& path) {
+    return {{"path", path}};
+}
 
 // Images draw inside a canvas: each of the letter's pictures is its own small world-space
 // canvas, sorted with the world (the letter under its fills, the numbers above the strokes).
@@ -117,7 +119,9 @@ json LetterTemplate(const json& l) {
             {"children", children}};
 }
 
-std::string WordTemplateName(const std::string& latin, int n) { return "word-" + latin + "-" + std::to_string(n); }
+std::string WordTemplateName(const std::string& latin, int n) {
+    return "word-" + latin + "-" + std::to_string(n);
+}
 
 json WordTemplate(const json& w, const std::map<std::string, std::string>& titles) {
     json letters = json::array();

@@ -1,8 +1,8 @@
 #pragma once
 // Letter templates, word templates and the letter catalogue, generated from the manifests: the
 // objects, tags and names the games look for, with the built sprites, clips and fill settings.
-#include <nlohmann/json.hpp>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace contentgen {
@@ -24,6 +24,7 @@ nlohmann::json CatalogueTemplate(const nlohmann::json& letters);
 
 // Writes templates/<name>.json for every letter, every word and the catalogue under `outDir`,
 // and removes word templates left from words no longer in the table.
-void WriteTemplates(const std::string& outDir, const nlohmann::json& lettersManifest, const nlohmann::json& wordsManifest);
+void WriteTemplates(const std::string& outDir, const nlohmann::json& lettersManifest,
+                    const nlohmann::json& wordsManifest);
 
 }  // namespace contentgen

@@ -60,8 +60,12 @@ std::string CodePointList(const std::u32string& text) {
     return out;
 }
 
-bool IsArabicMark(char32_t c) { return (c >= 0x064B && c <= 0x0652) || c == 0x0670; }
+bool IsArabicMark(char32_t c) {
+    return (c >= 0x064B && c <= 0x0652) || c == 0x0670;
+}
 
-bool IsVowelMark(char32_t c) { return c >= 0x064B && c <= 0x0650; }
+bool IsVowelMark(char32_t c) {
+    return c >= 0x064B && c <= 0x0650;
+}
 
 }  // namespace contentgen

@@ -12,8 +12,12 @@ namespace contentgen {
 
 namespace {
 
-uint32_t U32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
-uint16_t U16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
+uint32_t U32(const unsigned char* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24);
+}
+uint16_t U16(const unsigned char* p) {
+    return uint16_t(p[0] | (p[1] << 8));
+}
 
 }  // namespace
 
@@ -49,8 +53,7 @@ WavInfo ReadWav(const std::string& path) {
     double sum = 0, peak = 0;
     for (size_t i = 0; i < frames; ++i) {
         float v = 0;
-        for (int c = 0; c < info.channels; ++c)
-            v += int16_t(U16(data + (i * info.channels + c) * 2)) / 32768.f;
+        for (int c = 0; c < info.channels; ++c) v += int16_t(U16(data + (i * info.channels + c) * 2)) / 32768.f;
         v /= float(info.channels);
         info.samples[i] = v;
         sum += double(v) * v;

@@ -9,8 +9,8 @@ struct WavInfo {
     int sampleRate = 0;
     int channels = 0;
     double seconds = 0;
-    double rmsDb = -200;   // dBFS over the whole clip
-    double peakDb = -200;  // dBFS
+    double rmsDb = -200;         // dBFS over the whole clip
+    double peakDb = -200;        // dBFS
     std::vector<float> samples;  // mono mix, -1..1
 };
 

@@ -14,16 +14,26 @@ namespace {
 // Canonical combining classes of the Arabic marks: NFC keeps each run of marks in this order.
 int CombiningClass(char32_t c) {
     switch (c) {
-        case 0x064B: return 27;
-        case 0x064C: return 28;
-        case 0x064D: return 29;
-        case 0x064E: return 30;
-        case 0x064F: return 31;
-        case 0x0650: return 32;
-        case 0x0651: return 33;
-        case 0x0652: return 34;
-        case 0x0670: return 35;
-        default: return 0;
+        case 0x064B:
+            return 27;
+        case 0x064C:
+            return 28;
+        case 0x064D:
+            return 29;
+        case 0x064E:
+            return 30;
+        case 0x064F:
+            return 31;
+        case 0x0650:
+            return 32;
+        case 0x0651:
+            return 33;
+        case 0x0652:
+            return 34;
+        case 0x0670:
+            return 35;
+        default:
+            return 0;
     }
 }
 
@@ -47,8 +57,8 @@ std::u32string ParseEmoji(const JsonField& f) {
 }  // namespace
 
 std::string LetterOfCharacter(char32_t c, const LetterSet& set) {
-    static const std::map<char32_t, char32_t> forms = {
-        {U'أ', U'ا'}, {U'إ', U'ا'}, {U'آ', U'ا'}, {U'ة', U'ت'}, {U'ئ', U'ي'}, {U'ؤ', U'و'}, {U'ى', U'ي'}};
+    static const std::map<char32_t, char32_t> forms = {{U'أ', U'ا'}, {U'إ', U'ا'}, {U'آ', U'ا'}, {U'ة', U'ت'},
+                                                       {U'ئ', U'ي'}, {U'ؤ', U'و'}, {U'ى', U'ي'}};
     auto it = forms.find(c);
     const char32_t base = it == forms.end() ? c : it->second;
     for (const auto& l : set.letters)
@@ -85,7 +95,8 @@ std::vector<WordData> LoadWords(const std::string& path, const LetterSet& set) {
             f["text"].Fail("is not valid UTF-8");
         }
         const bool alif = l.character == U'ا';
-        const bool firstOk = alif ? (t.size() > 0 && (t[0] == U'أ' || t[0] == U'إ')) : (t.size() > 0 && t[0] == l.character);
+        const bool firstOk =
+            alif ? (t.size() > 0 && (t[0] == U'أ' || t[0] == U'إ')) : (t.size() > 0 && t[0] == l.character);
         if (!firstOk)
             f["text"].Fail("must start with " + (alif ? std::string("أ or إ") : l.text) + ", starts with " +
                            CodePointList(t.substr(0, 1)));
@@ -108,7 +119,8 @@ std::vector<WordData> LoadWords(const std::string& path, const LetterSet& set) {
         for (char& c : slug)
             if (c == ' ') c = '-';
         w.id = l.latin + "-" + slug;
-        if (!ids.insert(w.id).second) f["gloss"].Fail("another word of " + l.Label() + " has the gloss \"" + w.gloss + "\"");
+        if (!ids.insert(w.id).second)
+            f["gloss"].Fail("another word of " + l.Label() + " has the gloss \"" + w.gloss + "\"");
         w.emoji = ParseEmoji(f["emoji"]);
 
         std::vector<std::string> expected;

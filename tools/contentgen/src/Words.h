@@ -8,15 +8,15 @@
 namespace contentgen {
 
 struct WordData {
-    std::string id;          // "baa-duck": file names
-    int letterIndex = 0;     // index of its first letter in the alphabet
-    std::string text;        // with full diacritics, NFC
-    std::string gloss;       // English, lower case
-    std::u32string emoji;    // the picture's code points
+    std::string id;                    // "baa-duck": file names
+    int letterIndex = 0;               // index of its first letter in the alphabet
+    std::string text;                  // with full diacritics, NFC
+    std::string gloss;                 // English, lower case
+    std::u32string emoji;              // the picture's code points
     std::vector<std::string> letters;  // Latin names of the word's letters, in order
-    std::string say;         // what espeak-ng is given instead of the text ("" = from the text)
-    int vowelMark = 0;       // 0 fatha, 1 kasra, 2 damma: the mark on the first letter
-    std::string field;       // "words[4]"
+    std::string say;                   // what espeak-ng is given instead of the text ("" = from the text)
+    int vowelMark = 0;                 // 0 fatha, 1 kasra, 2 damma: the mark on the first letter
+    std::string field;                 // "words[4]"
 };
 
 // Reads and checks the words against the letters. Throws ContentError naming the file and field.

@@ -42,7 +42,7 @@ struct AnimState {
     std::string name;
     int clip = -1;  // index into clips, -1 = a state that animates nothing
     float speed = 1;
-    bool writeDefaults = true;  // on entry, properties this state does not animate go back to rest
+    bool writeDefaults = true;                // on entry, properties this state does not animate go back to rest
     std::vector<AnimTransition> transitions;  // checked in file order
 };
 
@@ -60,10 +60,8 @@ using CurveFieldCheck = std::function<std::string(const AnimCurve&)>;
 class AnimatorController {
 public:
     // Parses `json`; nullptr and `error` ("<label>: <field path>: <problem>") on bad input.
-    static std::shared_ptr<AnimatorController> LoadFromText(const std::string& json,
-                                                            const std::string& label,
-                                                            std::string& error,
-                                                            const CurveFieldCheck& check = {});
+    static std::shared_ptr<AnimatorController> LoadFromText(const std::string& json, const std::string& label,
+                                                            std::string& error, const CurveFieldCheck& check = {});
     static std::shared_ptr<AnimatorController> LoadFile(const std::string& path, std::string& error,
                                                         const CurveFieldCheck& check = {});
 

@@ -69,12 +69,10 @@ public:
 
     // Decodes a WAV or OGG file fully. nullptr and `error` (naming the file) when it cannot.
     // Without an open mixer only WAV can be measured; such clips play silently.
-    std::shared_ptr<AudioClip> LoadClip(const std::string& path, const std::string& name,
-                                        std::string& error);
+    std::shared_ptr<AudioClip> LoadClip(const std::string& path, const std::string& name, std::string& error);
     // The same from bytes in memory; `label` names them in errors.
-    std::shared_ptr<AudioClip> LoadClipFromMemory(const void* data, size_t size,
-                                                  const std::string& name, const std::string& label,
-                                                  std::string& error);
+    std::shared_ptr<AudioClip> LoadClipFromMemory(const void* data, size_t size, const std::string& name,
+                                                  const std::string& label, std::string& error);
 
     // Starts `clip` (kept alive by the caller while it plays) at `volume` 0..1. Returns a new
     // id even when nothing is audible, so bookkeeping never depends on the device.
@@ -107,8 +105,7 @@ public:
     std::string StartedSoundsJson() const;
 
 private:
-    std::shared_ptr<AudioClip> Decode(void* rw, const std::string& name, const std::string& label,
-                                      std::string& error);
+    std::shared_ptr<AudioClip> Decode(void* rw, const std::string& name, const std::string& label, std::string& error);
     void ApplyVolume(int channel);
     int ChannelOf(VoiceId voice) const;
 

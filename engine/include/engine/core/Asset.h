@@ -34,9 +34,7 @@ public:
 
     template <class T>
     void RegisterLoader(std::function<std::shared_ptr<T>(const std::string&, std::string&)> fn) {
-        loaders_[typeid(T)] = [fn](const std::string& n, std::string& e) -> std::shared_ptr<void> {
-            return fn(n, e);
-        };
+        loaders_[typeid(T)] = [fn](const std::string& n, std::string& e) -> std::shared_ptr<void> { return fn(n, e); };
     }
     // Cached by (type, name); a failed load is reported once and cached as absent.
     template <class T>

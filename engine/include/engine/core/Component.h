@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/Reflect.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Reflect.h"
 #include "engine/core/Routine.h"
 
 namespace engine {
@@ -76,9 +76,9 @@ private:
     bool started_ = false;
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not
     bool destroying_ = false;
-    bool inUpdateList_ = false;   // listed for updates (entries of disabled ones drop out lazily)
+    bool inUpdateList_ = false;  // listed for updates (entries of disabled ones drop out lazily)
     bool inPendingStarts_ = false;
-    uint64_t sequence_ = 0;      // creation order, breaks ties in execution order
+    uint64_t sequence_ = 0;  // creation order, breaks ties in execution order
 };
 
 template <class T>

@@ -65,10 +65,8 @@ public:
         t->hasLateUpdate = !std::is_same_v<decltype(&T::OnLateUpdate), void (Component::*)()>;
         t->isTransform = std::is_base_of_v<Transform, T>;
         t->create = [] { return std::unique_ptr<Component>(new T()); };
-        t->clone = [](const Component& c) {
-            return std::unique_ptr<Component>(new T(static_cast<const T&>(c)));
-        };
-        if constexpr (requires(Reflector& r) { T::ReflectStatics(r); })
+        t->clone = [](const Component& c) { return std::unique_ptr<Component>(new T(static_cast<const T&>(c))); };
+        if constexpr (requires(Reflector & r) { T::ReflectStatics(r); })
             t->reflectStatics = [](Reflector& r) { T::ReflectStatics(r); };
         return Add(std::move(t));
     }
@@ -78,9 +76,7 @@ public:
     const ComponentType* Find(const std::string& name) const;
     const ComponentType* Find(std::type_index type) const;
     const std::vector<std::unique_ptr<ComponentType>>& types() const { return types_; }
-    const std::vector<std::pair<std::string, std::function<void(Reflector&)>>>& statics() const {
-        return statics_;
-    }
+    const std::vector<std::pair<std::string, std::function<void(Reflector&)>>>& statics() const { return statics_; }
 
 private:
     ComponentType& Add(std::unique_ptr<ComponentType> t);
@@ -143,7 +139,10 @@ public:
     InputState& input() { return input_; }
     int screenWidth() const { return screenWidth_; }
     int screenHeight() const { return screenHeight_; }
-    void SetScreenSize(int w, int h) { screenWidth_ = w; screenHeight_ = h; }
+    void SetScreenSize(int w, int h) {
+        screenWidth_ = w;
+        screenHeight_ = h;
+    }
     const EngineConfig& config() const { return config_; }
 
     // Services: one object per type, owned by the engine (prefs, physics world, mixer...).
@@ -171,10 +170,8 @@ public:
     Object* CreateObject(const std::string& name, Transform* parent = nullptr);
     // A copy of `original` (a template or a live object) with every component cloned and
     // references inside the copied tree re-pointed to the copies.
-    Object* Instantiate(const Object& original, Transform* parent = nullptr,
-                        bool worldPositionStays = false);
-    Object* Instantiate(const Object& original, const Vec3& position, float rotation,
-                        Transform* parent = nullptr);
+    Object* Instantiate(const Object& original, Transform* parent = nullptr, bool worldPositionStays = false);
+    Object* Instantiate(const Object& original, const Vec3& position, float rotation, Transform* parent = nullptr);
     // Marks for destruction at the end of the frame (or after `delaySeconds`).
     void Destroy(Object* object, float delaySeconds = 0);
     void Destroy(Component* component);

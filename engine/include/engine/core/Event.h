@@ -83,8 +83,7 @@ public:
         uint64_t id = AddListener(std::move(fn));
         std::weak_ptr<State> weak = state_;
         return Subscription([weak, id] {
-            if (auto s = weak.lock())
-                std::erase_if(s->listeners, [id](auto& e) { return e.first == id; });
+            if (auto s = weak.lock()) std::erase_if(s->listeners, [id](auto& e) { return e.first == id; });
         });
     }
     void RemoveAllListeners() { state_->listeners.clear(); }

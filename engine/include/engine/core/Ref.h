@@ -13,7 +13,7 @@ class Object;
 class Component;
 
 struct Handle {
-    uint32_t index = 0;       // 0 = no target
+    uint32_t index = 0;  // 0 = no target
     uint32_t generation = 0;
     bool operator==(const Handle&) const = default;
     explicit operator bool() const { return index != 0; }
@@ -46,8 +46,7 @@ public:
     Ref(std::nullptr_t) {}
     Ref(T* target) : handle_(target ? target->handle() : Handle{}) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(other.Get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
     // The target, or nullptr when it was destroyed or never set.
     T* Get() const {

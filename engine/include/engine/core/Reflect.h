@@ -35,10 +35,10 @@ struct TypeOps {
     // List and Map
     const TypeOps* element = nullptr;
     size_t (*size)(const void*) = nullptr;
-    void (*resize)(void*, size_t) = nullptr;      // list
-    void* (*at)(void*, size_t) = nullptr;         // list element
+    void (*resize)(void*, size_t) = nullptr;                         // list
+    void* (*at)(void*, size_t) = nullptr;                            // list element
     void (*keys)(const void*, std::vector<std::string>&) = nullptr;  // map
-    void* (*entry)(void*, const std::string&) = nullptr;  // map: get or create
+    void* (*entry)(void*, const std::string&) = nullptr;             // map: get or create
     void (*clear)(void*) = nullptr;
     // Struct
     void (*reflect)(void*, Reflector&) = nullptr;
@@ -59,21 +59,27 @@ struct TypeOps {
 };
 
 // Declares the names of an enum whose values run 0..n-1, for scene files and dumps.
-#define QUILLARY_ENUM(Type, ...)                                              \
-    inline const std::vector<std::string>& EnumNamesOf(Type*) {               \
-        static const std::vector<std::string> names{__VA_ARGS__};             \
-        return names;                                                         \
+#define QUILLARY_ENUM(Type, ...)                                  \
+    inline const std::vector<std::string>& EnumNamesOf(Type*) {   \
+        static const std::vector<std::string> names{__VA_ARGS__}; \
+        return names;                                             \
     }
 
 template <class T>
 const TypeOps& OpsOf();
 
 template <class T>
-concept HasMemberReflect = requires(T& t, Reflector& r) { t.Reflect(r); };
+concept HasMemberReflect = requires(T& t, Reflector& r) {
+    t.Reflect(r);
+};
 template <class T>
-concept HasFreeReflect = requires(T& t, Reflector& r) { ReflectStruct(r, t); };
+concept HasFreeReflect = requires(T& t, Reflector& r) {
+    ReflectStruct(r, t);
+};
 template <class T>
-concept HasEnumNames = std::is_enum_v<T> && requires(T* p) { EnumNamesOf(p); };
+concept HasEnumNames = std::is_enum_v<T> && requires(T* p) {
+    EnumNamesOf(p);
+};
 
 // A method argument as scene files and the command line give it.
 using MethodArg = std::variant<std::monostate, bool, double, std::string>;
@@ -178,9 +184,9 @@ const TypeOps& OpsOf() {
     return ops;
 }
 
-#define QUILLARY_PRIMITIVE_OPS(Type, Kind, Name)                       \
-    template <>                                                        \
-    struct TypeOpsBuilder<Type> {                                      \
+#define QUILLARY_PRIMITIVE_OPS(Type, Kind, Name)                          \
+    template <>                                                           \
+    struct TypeOpsBuilder<Type> {                                         \
         static TypeOps Build() { return TypeOps{FieldKind::Kind, Name}; } \
     };
 QUILLARY_PRIMITIVE_OPS(bool, Bool, "bool")
@@ -193,7 +199,7 @@ QUILLARY_PRIMITIVE_OPS(Color, Color, "colour")
 #undef QUILLARY_PRIMITIVE_OPS
 
 template <class T>
-    requires HasEnumNames<T>
+requires HasEnumNames<T>
 struct TypeOpsBuilder<T> {
     static TypeOps Build() {
         TypeOps o{FieldKind::Enum, "enum"};
@@ -205,8 +211,7 @@ struct TypeOpsBuilder<T> {
 };
 
 template <class T>
-    requires(HasMemberReflect<T> || HasFreeReflect<T>)
-struct TypeOpsBuilder<T> {
+requires(HasMemberReflect<T> || HasFreeReflect<T>) struct TypeOpsBuilder<T> {
     static TypeOps Build() {
         TypeOps o{FieldKind::Struct, "object"};
         o.reflect = [](void* p, Reflector& r) {

@@ -64,9 +64,9 @@ private:
     size_t slot_ = 0;
     uint64_t order_ = 0;  // first-enable order: the order queries list colliders in
     ColliderId id_;
-    BodyId ownBody_;      // the static body of a collider without a Rigidbody2D
-    BodyId onBody_;       // the body it is built on
-    Handle attached_;     // the Rigidbody2D it attached to, if any
+    BodyId ownBody_;   // the static body of a collider without a Rigidbody2D
+    BodyId onBody_;    // the body it is built on
+    Handle attached_;  // the Rigidbody2D it attached to, if any
     uint64_t rigidbodyVersion_ = 0;
     float toBody_[6] = {1, 0, 0, 1, 0, 0};
     Vec2 ownPosition_{0, 0};

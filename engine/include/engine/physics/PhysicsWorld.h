@@ -57,7 +57,7 @@ struct BodyDef {
     float linearDamping = 0;
     float angularDamping = 0.05f;
     bool fixedRotation = false;
-    uint64_t userData = 0;      // the caller's, returned as is
+    uint64_t userData = 0;  // the caller's, returned as is
 };
 
 enum class ShapeKind { Circle, Box, Polygon };
@@ -65,33 +65,33 @@ enum class ShapeKind { Circle, Box, Polygon };
 // A collider's shape and settings, in its body's frame.
 struct ColliderDef {
     ShapeKind kind = ShapeKind::Box;
-    float radius = 0.5f;            // circle
-    Vec2 size{1, 1};                // box, full width and height
-    float angle = 0;                // box, degrees
-    Vec2 offset{0, 0};              // circle or box centre; added to polygon paths too
-    std::vector<Path2D> paths{};    // polygon: each path closed implicitly, any winding
-    bool isTrigger = false;         // a sensor: reports begin contacts, pushes nothing
-    int layer = 0;                  // 0..31
+    float radius = 0.5f;          // circle
+    Vec2 size{1, 1};              // box, full width and height
+    float angle = 0;              // box, degrees
+    Vec2 offset{0, 0};            // circle or box centre; added to polygon paths too
+    std::vector<Path2D> paths{};  // polygon: each path closed implicitly, any winding
+    bool isTrigger = false;       // a sensor: reports begin contacts, pushes nothing
+    int layer = 0;                // 0..31
     float density = 1, friction = 0.4f, restitution = 0;
-    uint64_t userData = 0;          // the caller's, returned as is
-    uint64_t order = 0;             // query order key: lower first, then creation order
-    bool active = true;             // false: kept (id, order) without pieces, and not checked
-    std::string label{};            // names the collider in warnings; empty: the world's namer
+    uint64_t userData = 0;  // the caller's, returned as is
+    uint64_t order = 0;     // query order key: lower first, then creation order
+    bool active = true;     // false: kept (id, order) without pieces, and not checked
+    std::string label{};    // names the collider in warnings; empty: the world's namer
 };
 
 struct HingeDef {
-    BodyId body{};                  // the joint's own body
-    BodyId connectedBody{};         // null: pinned to a point in the world
-    Vec2 anchor{0, 0};              // in `body`'s frame
-    Vec2 connectedAnchor{0, 0};     // in `connectedBody`'s frame, or world when it is null
+    BodyId body{};               // the joint's own body
+    BodyId connectedBody{};      // null: pinned to a point in the world
+    Vec2 anchor{0, 0};           // in `body`'s frame
+    Vec2 connectedAnchor{0, 0};  // in `connectedBody`'s frame, or world when it is null
     // Compute connectedAnchor so that both anchors meet where `anchor` is now.
     bool autoConfigureConnectedAnchor = true;
-    bool enableCollision = false;   // between the two bodies
+    bool enableCollision = false;  // between the two bodies
     bool useLimits = false;
     float lowerAngle = 0, upperAngle = 359;  // degrees
     bool useMotor = false;
-    float motorSpeed = 0;           // degrees per second
-    float maxMotorTorque = 10000;   // N·m
+    float motorSpeed = 0;          // degrees per second
+    float maxMotorTorque = 10000;  // N·m
 };
 
 struct CastHit {

@@ -13,10 +13,10 @@ namespace engine {
 
 class PolygonCollider2D : public Collider2D {
 public:
-    std::vector<Path2D> paths;    // object frame, each implicitly closed, any winding
-    Asset<Sprite> sprite;         // outline source when `paths` is empty
-    int alphaThreshold = 128;     // outline: a pixel is solid from this alpha up (0..255)
-    float outlineTolerance = 1;   // outline simplification, in sprite pixels
+    std::vector<Path2D> paths;   // object frame, each implicitly closed, any winding
+    Asset<Sprite> sprite;        // outline source when `paths` is empty
+    int alphaThreshold = 128;    // outline: a pixel is solid from this alpha up (0..255)
+    float outlineTolerance = 1;  // outline simplification, in sprite pixels
 
     int pathCount() const { return static_cast<int>(paths.size()); }
     // Empty when out of range.

@@ -29,16 +29,16 @@ ConvexDecomposition DecomposeConvex(const Path2D& path, int maxVertices = 8);
 Path2D SimplifyClosedPath(const Path2D& path, float tolerance);
 
 struct OutlineOptions {
-    float pixelsPerUnit = 100;      // pixels per world unit
-    Vec2 pivot{0.5f, 0.5f};         // normalised, (0,0) = bottom-left corner of the bitmap
-    uint8_t alphaThreshold = 128;   // a pixel is solid when its alpha >= this
-    float tolerancePixels = 1.0f;   // simplification tolerance
+    float pixelsPerUnit = 100;     // pixels per world unit
+    Vec2 pivot{0.5f, 0.5f};        // normalised, (0,0) = bottom-left corner of the bitmap
+    uint8_t alphaThreshold = 128;  // a pixel is solid when its alpha >= this
+    float tolerancePixels = 1.0f;  // simplification tolerance
 };
 
 // Outer outlines of the solid regions of an RGBA bitmap (8 bits per channel, rows top to
 // bottom, `strideBytes` per row; 0 means width * 4), in world units around the pivot, each
 // counter-clockwise. Regions touching only at a corner stay apart; holes are filled.
-std::vector<Path2D> TraceAlphaOutline(const uint8_t* rgba, int width, int height,
-                                      const OutlineOptions& options = {}, int strideBytes = 0);
+std::vector<Path2D> TraceAlphaOutline(const uint8_t* rgba, int width, int height, const OutlineOptions& options = {},
+                                      int strideBytes = 0);
 
 }  // namespace engine

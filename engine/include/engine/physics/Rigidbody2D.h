@@ -18,7 +18,7 @@ class PhysicsSystem;
 class Rigidbody2D : public Component {
 public:
     BodyType bodyType = BodyType::Dynamic;
-    float mass = 1;             // kg (dynamic only)
+    float mass = 1;  // kg (dynamic only)
     float gravityScale = 1;
     Vec2 velocity{0, 0};        // units/s; reads the body after each step, writes reach it
     float angularVelocity = 0;  // degrees/s, likewise

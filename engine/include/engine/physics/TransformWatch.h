@@ -36,7 +36,7 @@ public:
 
 private:
     struct Entry {
-        const Object* object;        // followed only once the level below confirmed it
+        const Object* object;  // followed only once the level below confirmed it
         const Transform* transform;
         Vec3 position;
         float rotation;

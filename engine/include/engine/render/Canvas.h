@@ -32,7 +32,7 @@ QUILLARY_ENUM(CanvasScaleMode, "Expand", "Shrink", "MatchWidth", "MatchHeight", 
 class Canvas : public Component {
 public:
     RenderMode renderMode = RenderMode::ScreenOverlay;
-    int sortingOrder = 0;  // overlay canvases: higher on top; world: order in layer
+    int sortingOrder = 0;                      // overlay canvases: higher on top; world: order in layer
     std::string sortingLayerName = "Default";  // world-space canvases
     bool overrideSorting = false;              // a nested canvas that draws as its own layer
     Vec2 referenceResolution{1920, 1080};

@@ -31,12 +31,11 @@ public:
     // Appends triangles whose positions are in target pixels (origin bottom-left, y up).
     // `indices` point into `vertices`, three per triangle. The texture is not owned: it must
     // outlive the list's next submission (in practice, the frame).
-    void DrawTriangles(const Texture* texture, std::span<const Vertex> vertices,
-                       std::span<const uint32_t> indices, BlendMode blend = BlendMode::Alpha);
-    // The same with every position mapped through `toPixels` first.
-    void DrawTriangles(const Texture* texture, std::span<const Vertex> vertices,
-                       std::span<const uint32_t> indices, const Affine2D& toPixels,
+    void DrawTriangles(const Texture* texture, std::span<const Vertex> vertices, std::span<const uint32_t> indices,
                        BlendMode blend = BlendMode::Alpha);
+    // The same with every position mapped through `toPixels` first.
+    void DrawTriangles(const Texture* texture, std::span<const Vertex> vertices, std::span<const uint32_t> indices,
+                       const Affine2D& toPixels, BlendMode blend = BlendMode::Alpha);
 
     const std::vector<Vertex>& vertices() const { return vertices_; }
     const std::vector<uint32_t>& indices() const { return indices_; }
@@ -56,10 +55,7 @@ public:
     // `scratch` (optional, owned by the caller) lends its storage to scratch(), so a frame
     // drawn through a fresh context does not allocate.
     RenderContext(DrawList& list, int targetWidth, int targetHeight, Mesh* scratch = nullptr)
-        : list_(list),
-          width_(targetWidth),
-          height_(targetHeight),
-          scratch_(scratch ? scratch : &ownScratch_) {}
+        : list_(list), width_(targetWidth), height_(targetHeight), scratch_(scratch ? scratch : &ownScratch_) {}
 
     DrawList& drawList() { return list_; }
     int width() const { return width_; }    // target pixels
@@ -77,13 +73,12 @@ public:
     void SetPreferFlatColors(bool on) { preferFlatColors_ = on; }
 
     // Positions already in target pixels.
-    void DrawTriangles(const Texture* texture, std::span<const Vertex> vertices,
-                       std::span<const uint32_t> indices, BlendMode blend = BlendMode::Alpha) {
+    void DrawTriangles(const Texture* texture, std::span<const Vertex> vertices, std::span<const uint32_t> indices,
+                       BlendMode blend = BlendMode::Alpha) {
         list_.DrawTriangles(texture, vertices, indices, blend);
     }
     // Positions in the local space `model` maps to world units (e.g. transform().LocalToWorld()).
-    void DrawMesh(const Texture* texture, const Mesh& mesh, const Affine2D& model,
-                  BlendMode blend = BlendMode::Alpha);
+    void DrawMesh(const Texture* texture, const Mesh& mesh, const Affine2D& model, BlendMode blend = BlendMode::Alpha);
     // A cleared mesh for builders; valid until the next call.
     Mesh& scratch() {
         scratch_->Clear();

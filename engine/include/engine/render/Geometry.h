@@ -38,8 +38,7 @@ struct FillSettings {
 };
 
 // The visible part of a filled image as triangles (nothing at amount 0, the full quad at 1).
-void BuildFilledQuad(const Rect& rect, const Rect& uv, Color color, const FillSettings& fill,
-                     Mesh& out);
+void BuildFilledQuad(const Rect& rect, const Rect& uv, Color color, const FillSettings& fill, Mesh& out);
 
 // The visible part in normalised image coordinates (0..1 both ways), as a fan polygon whose
 // first vertex is the pivot for radial fills; empty when nothing shows. For tests and hit tests.
@@ -50,8 +49,8 @@ std::vector<Vec2> FilledPolygon(const FillSettings& fill);
 // a single point is a dot. `arcSegments` is the number of triangles per half circle. With
 // `flatColorStep` > 0 each span has one colour and spans are cut so that neighbours are at
 // most that far apart on the gradient (renderers that blend vertex colours slowly).
-void BuildLineStrip(std::span<const Vec2> points, float width, const Gradient& gradient, Mesh& out,
-                    int arcSegments = 8, float flatColorStep = 0);
+void BuildLineStrip(std::span<const Vec2> points, float width, const Gradient& gradient, Mesh& out, int arcSegments = 8,
+                    float flatColorStep = 0);
 
 // A centripetal Catmull-Rom curve through every control point, `samplesPerSegment` points per
 // span (the control points themselves included). Fewer than two points return them unchanged.
@@ -60,7 +59,7 @@ void SampleCatmullRom(std::span<const Vec2> control, int samplesPerSegment, std:
 
 // A smooth thick band through the control points: texture u runs 0..1 along the length, v
 // across (0 on the right of travel, 1 on the left). Sharp bends are mitred up to twice the width.
-void BuildSplineStrip(std::span<const Vec2> control, float width, Color color, Mesh& out,
-                      int samplesPerSegment = 12, bool closed = false);
+void BuildSplineStrip(std::span<const Vec2> control, float width, Color color, Mesh& out, int samplesPerSegment = 12,
+                      bool closed = false);
 
 }  // namespace engine

@@ -20,9 +20,7 @@ public:
 
     // Runtime look set by buttons (pressed, disabled); multiplies `color`, not saved.
     Color tint;
-    Color finalColor() const {
-        return {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a};
-    }
+    Color finalColor() const { return {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a}; }
 
     // Draws into ctx; ctx.view() maps the canvas's world units to target pixels (for overlay
     // canvases world units are screen pixels). Draw in the local rect through

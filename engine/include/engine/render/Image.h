@@ -13,10 +13,9 @@ QUILLARY_ENUM(ImageType, "Simple", "Filled")
 class Image : public Graphic {
 public:
     Asset<Sprite> sprite;
-    Asset<Sprite> overrideSprite;  // shown instead of `sprite` when set
-    bool preserveAspect = false;   // fit the sprite's aspect inside the rect
-    ImageType type =
-        ImageType::Simple;  // reflected as "imageType" ("type" names the component in scene files)
+    Asset<Sprite> overrideSprite;        // shown instead of `sprite` when set
+    bool preserveAspect = false;         // fit the sprite's aspect inside the rect
+    ImageType type = ImageType::Simple;  // reflected as "imageType" ("type" names the component in scene files)
     FillMethod fillMethod = FillMethod::Radial360;  // see FillSettings for origins
     int fillOrigin = 0;
     bool fillClockwise = true;

@@ -31,8 +31,8 @@ enum class TextAnchor {
     LowerCenter,
     LowerRight,
 };
-QUILLARY_ENUM(TextAnchor, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
-              "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight")
+QUILLARY_ENUM(TextAnchor, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter", "MiddleRight",
+              "LowerLeft", "LowerCenter", "LowerRight")
 
 class LayoutGroup : public Component {
 public:

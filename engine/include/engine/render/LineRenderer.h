@@ -9,9 +9,9 @@ namespace engine {
 
 class LineRenderer : public Renderer {
 public:
-    std::vector<Vec3> positions;  // world points, or local ones when !useWorldSpace
-    float widthMultiplier = 1;    // stroke width, in the points' units
-    Gradient colorGradient;       // 0 at the first point, 1 at the last
+    std::vector<Vec3> positions;                   // world points, or local ones when !useWorldSpace
+    float widthMultiplier = 1;                     // stroke width, in the points' units
+    Gradient colorGradient;                        // 0 at the first point, 1 at the last
     std::string materialName = "Sprites/Default";  // the one material: vertex colour, alpha blended
     bool useWorldSpace = true;
 

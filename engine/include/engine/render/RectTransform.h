@@ -13,8 +13,7 @@ namespace engine {
 
 class RectTransform : public Transform {
 public:
-    Vec2 anchorMin{0.5f,
-                   0.5f};  // normalised in the parent rect: (0,0) bottom-left, (1,1) top-right
+    Vec2 anchorMin{0.5f, 0.5f};  // normalised in the parent rect: (0,0) bottom-left, (1,1) top-right
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};       // normalised in this rect; the point localPosition refers to
     Vec2 anchoredPosition{0, 0};  // pivot offset from the anchor reference point, parent units

@@ -19,9 +19,8 @@ public:
 
     // The whole texture, or a part of it. Asserts a texture is given.
     static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture> texture, std::string name = "");
-    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture> texture, const Rect& rect,
-                                          Vec2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100,
-                                          std::string name = "");
+    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture> texture, const Rect& rect, Vec2 pivot = {0.5f, 0.5f},
+                                          float pixelsPerUnit = 100, std::string name = "");
 
     // Size in world units.
     Vec2 size() const { return {rect.width / pixelsPerUnit, rect.height / pixelsPerUnit}; }
@@ -43,8 +42,7 @@ struct SpriteImportSettings {
 
 // Reads the sidecar file; a missing file gives the defaults and true. On a broken file returns
 // false with `error` naming the file and the field.
-bool ReadSpriteImportSettings(const std::string& jsonPath, SpriteImportSettings& out,
-                              std::string& error);
+bool ReadSpriteImportSettings(const std::string& jsonPath, SpriteImportSettings& out, std::string& error);
 // "<dir>/name.png" -> "<dir>/name.json".
 std::string SidecarPathFor(const std::string& imagePath);
 // Loads the image and its sidecar into a sprite. nullptr and `error` on failure.

@@ -16,8 +16,7 @@ class Texture {
 public:
     // Decodes an image file (PNG, through SDL2_image). nullptr and `error` naming the file on
     // failure. `readable` decides whether game code may read the pixels (see GetPixel).
-    static std::shared_ptr<Texture> Load(const std::string& path, std::string& error,
-                                         bool readable = false);
+    static std::shared_ptr<Texture> Load(const std::string& path, std::string& error, bool readable = false);
     // From 8-bit RGBA pixels, rows from the top of the image down, width*4 bytes per row
     // (the layout of image files and glyph rasterisers). Asserts the size matches.
     static std::shared_ptr<Texture> Create(int width, int height, std::vector<uint8_t> rgbaTopDown,

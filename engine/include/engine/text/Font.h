@@ -10,8 +10,8 @@ namespace engine {
 
 // Vertical metrics as fractions of the em (multiply by the font size in any unit).
 struct FontMetrics {
-    float ascender = 0.8f;   // above the baseline, > 0
-    float descender = -0.2f; // below the baseline, < 0
+    float ascender = 0.8f;    // above the baseline, > 0
+    float descender = -0.2f;  // below the baseline, < 0
     float lineGap = 0.0f;
     float LineHeight() const { return ascender - descender + lineGap; }
 };
@@ -20,8 +20,7 @@ class Font {
 public:
     // Reads a TrueType/OpenType file. On failure returns nullptr and sets `error` to a message
     // naming the file and the reason. `name` defaults to the file name without extension.
-    static std::shared_ptr<Font> Load(const std::string& path, std::string& error,
-                                      const std::string& name = "");
+    static std::shared_ptr<Font> Load(const std::string& path, std::string& error, const std::string& name = "");
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;

@@ -23,11 +23,11 @@ struct AtlasPage {
 };
 
 struct AtlasGlyph {
-    int page = -1;                 // -1: nothing to draw (a space, or a glyph that failed)
-    int x = 0, y = 0;              // pixel rect in the page, from the page's top-left
+    int page = -1;     // -1: nothing to draw (a space, or a glyph that failed)
+    int x = 0, y = 0;  // pixel rect in the page, from the page's top-left
     int width = 0, height = 0;
-    int left = 0, top = 0;         // bitmap offset from the pen, pixels, y up
-    bool color = false;            // colour emoji pixels
+    int left = 0, top = 0;  // bitmap offset from the pen, pixels, y up
+    bool color = false;     // colour emoji pixels
     // Texture coordinates of the bitmap's bottom-left and top-right corners, origin at the
     // page's bottom-left (the renderer's convention).
     Vec2 uvMin{0.0f}, uvMax{0.0f};

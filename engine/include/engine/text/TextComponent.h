@@ -37,10 +37,10 @@ protected:
 template <class Base>
 class BasicText : public Base {
 public:
-    std::string text;    // UTF-8
-    float fontSize = 36; // em size: canvas units in a canvas, else world units
+    std::string text;     // UTF-8
+    float fontSize = 36;  // em size: canvas units in a canvas, else world units
     TextAlignment alignment = TextAlignment::Center;
-    Asset<Font> font;    // by name, e.g. "NotoSansArabic-Bold"
+    Asset<Font> font;  // by name, e.g. "NotoSansArabic-Bold"
     // `color` (from the base) tints every glyph; colour emoji keep their own colours.
 
     void SetText(const std::string& value) { text = value; }
@@ -77,8 +77,8 @@ private:
     TextDirection direction_;
     TextBlock block_;
     float lastPixelsPerUnit_ = 0;
-    float lastNeededPixels_ = 0;   // em size in target pixels at the last draw
-    int framesSinceResize_ = 1 << 20; // draws since that size last changed (capped)
+    float lastNeededPixels_ = 0;       // em size in target pixels at the last draw
+    int framesSinceResize_ = 1 << 20;  // draws since that size last changed (capped)
     bool warnedNoService_ = false;
     bool built_ = false;
     std::vector<int> pages_;  // atlas pages of the mesh, scratch for Render

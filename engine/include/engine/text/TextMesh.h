@@ -27,12 +27,12 @@ enum class HorizontalAlignment { Left, Center, Right };
 enum class VerticalAlignment { Top, Middle, Bottom };
 
 struct TextStyle {
-    float size = 36;           // em size in output units (pixels on a canvas, world units in a scene)
-    float pixelsPerUnit = 1;   // raster pixels per output unit: glyphs render at size * this
+    float size = 36;          // em size in output units (pixels on a canvas, world units in a scene)
+    float pixelsPerUnit = 1;  // raster pixels per output unit: glyphs render at size * this
     Color color = Color::White();
     HorizontalAlignment horizontal = HorizontalAlignment::Center;
     VerticalAlignment vertical = VerticalAlignment::Middle;
-    float lineSpacing = 1;     // multiple of the font's line height
+    float lineSpacing = 1;  // multiple of the font's line height
     // The box the text aligns in (y up). A zero box aligns the text on that point.
     Vec2 rectMin{0.0f}, rectMax{0.0f};
 };
@@ -52,15 +52,15 @@ struct TextMesh {
     std::vector<Color> colors;
     std::vector<TextQuad> quads;
     Vec2 boundsMin{0.0f}, boundsMax{0.0f};  // of the quads; both zero when there are none
-    uint64_t atlasGeneration = 0;            // atlas generation the uvs belong to
+    uint64_t atlasGeneration = 0;           // atlas generation the uvs belong to
 
     size_t vertexCount() const { return positions.size(); }
     void Clear();
 };
 
 // Lays out `shaped` (shaped with `font`, whose metrics set the line height) into `out`.
-void BuildTextMesh(const ShapedText& shaped, const Font& font, GlyphAtlas& atlas,
-                   const TextStyle& style, TextMesh& out);
+void BuildTextMesh(const ShapedText& shaped, const Font& font, GlyphAtlas& atlas, const TextStyle& style,
+                   TextMesh& out);
 
 // Appends the quads of `mesh` whose pixels are on atlas page `page` to `out` as renderer
 // vertices (positions unchanged) and two triangles each, in the order the software renderer blits.

@@ -20,27 +20,27 @@ struct ShapedGlyph {
     uint32_t glyphId = 0;        // 0 is the font's "missing" glyph
     int charStart = 0;           // logical UTF-16 range [charStart, charEnd) in the whole text
     int charEnd = 0;
-    int logicalIndex = 0;        // rank in logical order (base before its marks), 0..n-1
+    int logicalIndex = 0;  // rank in logical order (base before its marks), 0..n-1
     int line = 0;
-    Vec2 position{0.0f};         // pen + offset in ems, from the line's left end, y up
-    float advance = 0;           // ems
-    bool rtl = false;            // shaped in a right-to-left run
+    Vec2 position{0.0f};  // pen + offset in ems, from the line's left end, y up
+    float advance = 0;    // ems
+    bool rtl = false;     // shaped in a right-to-left run
 };
 
 struct ShapedLine {
     int firstGlyph = 0;  // glyphs of a line are contiguous and left to right
     int glyphCount = 0;
-    int charStart = 0;   // UTF-16 range of the line, without its '\n'
+    int charStart = 0;  // UTF-16 range of the line, without its '\n'
     int charEnd = 0;
-    float width = 0;     // ems
-    bool rtl = false;    // resolved paragraph direction
+    float width = 0;   // ems
+    bool rtl = false;  // resolved paragraph direction
 };
 
 struct ShapedText {
     std::vector<ShapedGlyph> glyphs;  // visual order, line by line
     std::vector<ShapedLine> lines;    // at least one, even for empty text
     int utf16Length = 0;
-    bool missingGlyphs = false;       // some character is in no font of the chain
+    bool missingGlyphs = false;  // some character is in no font of the chain
 };
 
 // Holds reusable buffers: one shaper can serve every text of a thread.
@@ -53,8 +53,7 @@ public:
 
     // `font` and its fallbacks must outlive `out`'s glyph font pointers.
     void Shape(std::string_view utf8, const Font& font, TextDirection direction, ShapedText& out);
-    ShapedText Shape(std::string_view utf8, const Font& font,
-                     TextDirection direction = TextDirection::Auto);
+    ShapedText Shape(std::string_view utf8, const Font& font, TextDirection direction = TextDirection::Auto);
 
 private:
     struct Scratch;

@@ -14,10 +14,10 @@ class AudioSource;
 
 class AnimatedButton : public Component {
 public:
-    bool interactable = true;         // mirrors Button::interactable both ways
-    Asset<AudioClip> clickSound;      // played on each click; none = silent
-    float pressScale = 0.9f;          // of the rest scale, at the bottom of the squash
-    float pressDuration = 0.15f;      // seconds, down and back up
+    bool interactable = true;     // mirrors Button::interactable both ways
+    Asset<AudioClip> clickSound;  // played on each click; none = silent
+    float pressScale = 0.9f;      // of the rest scale, at the bottom of the squash
+    float pressDuration = 0.15f;  // seconds, down and back up
 
     void SetInteractable(bool on);
     // The Button's click event (throws a missing-reference error without a Button).
@@ -29,7 +29,10 @@ public:
     AnimatedButton() = default;
     // Configuration only: the copy subscribes to its own Button when created.
     AnimatedButton(const AnimatedButton& o)
-        : Component(o), interactable(o.interactable), clickSound(o.clickSound), pressScale(o.pressScale),
+        : Component(o),
+          interactable(o.interactable),
+          clickSound(o.clickSound),
+          pressScale(o.pressScale),
           pressDuration(o.pressDuration) {}
 
     void OnCreate() override;

@@ -31,9 +31,16 @@ public:
 
     Popup() = default;
     Popup(const Popup& o)
-        : Component(o), openDuration(o.openDuration), closeDuration(o.closeDuration), overshoot(o.overshoot),
-          dimColor(o.dimColor), destroyOnClose(o.destroyOnClose), onOpened(o.onOpened), onClosed(o.onClosed),
-          restScale_(o.restScale_), hasRestScale_(o.hasRestScale_) {}
+        : Component(o),
+          openDuration(o.openDuration),
+          closeDuration(o.closeDuration),
+          overshoot(o.overshoot),
+          dimColor(o.dimColor),
+          destroyOnClose(o.destroyOnClose),
+          onOpened(o.onOpened),
+          onClosed(o.onClosed),
+          restScale_(o.restScale_),
+          hasRestScale_(o.hasRestScale_) {}
 
     void OnCreate() override;
     void OnDisable() override;

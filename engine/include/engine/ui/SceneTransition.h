@@ -15,9 +15,9 @@ public:
     static constexpr Color kDefaultFadeColor{0x6D / 255.0f, 0xCA / 255.0f, 0xD8 / 255.0f, 1};
 
     std::string sceneName;
-    float duration = 1;                 // seconds, both halves together
+    float duration = 1;  // seconds, both halves together
     Color fadeColor = kDefaultFadeColor;
-    bool overrideColor = false;         // use fadeColor instead of the default colour
+    bool overrideColor = false;  // use fadeColor instead of the default colour
 
     // Starts the transition; logged and ignored when the scene is unknown or one is running.
     void StartTransition();
