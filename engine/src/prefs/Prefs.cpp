@@ -274,6 +274,17 @@ struct Prefs::Impl {
         return Step(s, "upsert");
     }
 
+    // Moves the write-ahead log into the file and empties it. Left alone, the log grows by a page
+    // or so per save until SQLite's automatic merge at ~4 MB, and on a nearly full disk saves then
+    // fail long before the tiny store itself would. The commit is already durable: a failed merge
+    // only means the log is merged on a later save or open.
+    void Checkpoint() {
+        int logFrames = 0, merged = 0;
+        const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &merged);
+        if (rc != SQLITE_OK && rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
+            Log::Warning("prefs: could not merge the write-ahead log of " + path + ": " + sqlite3_errmsg(db));
+    }
+
     // One transaction with every pending change; rolled back on any failure.
     DbError WritePending() {
         if (DbError e = Exec("BEGIN IMMEDIATE"); e.rc) return e;
@@ -323,6 +334,7 @@ struct Prefs::Impl {
         }
         pending.clear();
         clearAllPending = false;
+        Checkpoint();
         return true;
     }
 

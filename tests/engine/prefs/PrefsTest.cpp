@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -150,15 +151,53 @@ TEST_F(PrefsTest, SavingAnIdenticalValueWritesNothing) {
     prefs.SetInt("level", 4);
     prefs.SetString("name", "Sara");
     ASSERT_TRUE(prefs.Save());
-    const auto walSize = fs::file_size(dbPath + "-wal");
+    const std::string stored = ReadAll(dbPath);
     prefs.SetInt("level", 4);
     prefs.SetString("name", "Sara");
     EXPECT_TRUE(prefs.Save());
     EXPECT_TRUE(prefs.Save());
-    EXPECT_EQ(fs::file_size(dbPath + "-wal"), walSize);
+    EXPECT_TRUE(ReadAll(dbPath) == stored) << "an identical value rewrote the file";
     prefs.SetInt("level", 5);
     EXPECT_TRUE(prefs.Save());
-    EXPECT_GT(fs::file_size(dbPath + "-wal"), walSize);
+    EXPECT_FALSE(ReadAll(dbPath) == stored) << "a new value left the file as it was";
+}
+
+// Each save merges its log into the file, so the log never grows with the number of saves.
+TEST_F(PrefsTest, WriteAheadLogStaysEmptyAcrossManySaves) {
+    Prefs prefs(dbPath);
+    for (int i = 0; i < 200; ++i) {
+        prefs.SetInt("stars", i);
+        ASSERT_TRUE(prefs.Save());
+    }
+    std::error_code ec;
+    EXPECT_EQ(fs::file_size(dbPath + "-wal", ec), 0u);
+    EXPECT_EQ(Prefs(dbPath).GetInt("stars"), 199);
+}
+
+// With only a little free disk, saves go on working and the last one is kept.
+TEST_F(PrefsTest, SaveLoopOnANearlyFullDiskKeepsEverySave) {
+    const fs::path small = dir / "small";
+    fs::create_directory(small);
+    if (mount("tmpfs", small.c_str(), "tmpfs", 0, "size=512k") != 0)
+        GTEST_SKIP() << "cannot mount a size-limited tmpfs here";
+    const std::string path = (small / "prefs.db").string();
+    {
+        // Leave about 200 KB free.
+        std::ofstream filler(small / "filler", std::ios::binary);
+        filler << std::string(300 * 1024, 'x');
+    }
+    int saved = 0;
+    {
+        Prefs prefs(path);
+        for (int i = 0; i < 300; ++i) {
+            prefs.SetInt("Quillary--Stars" + std::to_string(i % 28), i);
+            prefs.SetString("last", "value " + std::to_string(i));
+            if (prefs.Save()) ++saved;
+        }
+    }
+    EXPECT_EQ(saved, 300);
+    EXPECT_EQ(Prefs(path).GetString("last"), "value 299");
+    EXPECT_EQ(umount(small.c_str()), 0);
 }
 
 TEST_F(PrefsTest, SavedValueSurvivesAKilledProcess) {
