@@ -5,6 +5,7 @@
 
 #include "AnimBinding.h"
 #include "AnimSystem.h"
+#include "core/EngineInternals.h"
 #include "engine/anim/Animator.h"
 
 namespace engine {
@@ -35,7 +36,7 @@ void AnimSystem::LateUpdate() {
     for (size_t i = 0; i < animators_.size(); ++i) {
         Animator* a = animators_[i];
         if (!a || !a->isActiveAndEnabled()) continue;
-        engine_.Guard("animation", a, [a, dt] { a->Evaluate(dt); });
+        EngineInternals::Guard(engine_, "animation", a, [a, dt] { a->Evaluate(dt); });
     }
     iterating_ = false;
     if (holes_) {

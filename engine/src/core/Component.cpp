@@ -1,5 +1,6 @@
 #include "engine/core/Component.h"
 
+#include "EngineInternals.h"
 #include "engine/core/Engine.h"
 
 namespace engine {
@@ -24,7 +25,7 @@ const std::string& Component::TypeName() const {
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
-    if (object_) Engine::Current().OnComponentEnabledChanged(*this);
+    if (object_) EngineInternals::OnComponentEnabledChanged(Engine::Current(), *this);
 }
 
 bool Component::isActiveAndEnabled() const {
@@ -32,35 +33,35 @@ bool Component::isActiveAndEnabled() const {
 }
 
 RoutineId Component::StartRoutine(Routine routine) {
-    return Engine::Current().StartRoutineFor(this, "", std::move(routine));
+    return EngineInternals::StartRoutineFor(Engine::Current(), this, "", std::move(routine));
 }
 RoutineId Component::StartRoutine(std::string_view name, Routine routine) {
-    return Engine::Current().StartRoutineFor(this, name, std::move(routine));
+    return EngineInternals::StartRoutineFor(Engine::Current(), this, name, std::move(routine));
 }
 void Component::StopRoutine(RoutineId id) {
     Engine::Current().StopRoutine(id);
 }
 void Component::StopRoutine(std::string_view name) {
-    Engine::Current().StopRoutinesOf(this, &name);
+    EngineInternals::StopRoutinesOf(Engine::Current(), this, &name);
 }
 void Component::StopAllRoutines() {
-    Engine::Current().StopRoutinesOf(this, nullptr);
+    EngineInternals::StopRoutinesOf(Engine::Current(), this, nullptr);
 }
 bool Component::IsRoutineRunning(RoutineId id) const {
     return Engine::Current().IsRoutineRunning(id);
 }
 
 void Component::Invoke(const std::string& method, float seconds) {
-    Engine::Current().ScheduleInvoke(this, method, seconds);
+    EngineInternals::ScheduleInvoke(Engine::Current(), this, method, seconds);
 }
 void Component::CancelInvoke(const std::string& method) {
-    Engine::Current().CancelInvokes(this, &method);
+    EngineInternals::CancelInvokes(Engine::Current(), this, &method);
 }
 void Component::CancelInvoke() {
-    Engine::Current().CancelInvokes(this, nullptr);
+    EngineInternals::CancelInvokes(Engine::Current(), this, nullptr);
 }
 bool Component::IsInvoking(const std::string& method) const {
-    return Engine::Current().IsInvoking(this, method);
+    return EngineInternals::IsInvoking(Engine::Current(), this, method);
 }
 
 }  // namespace engine

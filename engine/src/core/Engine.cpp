@@ -4,8 +4,10 @@
 #include <cassert>
 #include <cmath>
 
+#include "EngineInternals.h"
 #include "RoutineEntry.h"
 #include "engine/core/ActiveSwitch.h"
+#include "engine/core/Random.h"
 
 namespace engine {
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "EngineInternals.h"
 #include "RoutineEntry.h"
 #include "engine/core/Engine.h"
 

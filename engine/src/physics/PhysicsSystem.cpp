@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 
+#include "core/EngineInternals.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Collider2D.h"
@@ -445,7 +446,8 @@ void PhysicsSystem::DeliverTriggers() {
                 auto* otherCollider = static_cast<Component*>(HandleTable::Resolve(other));
                 // An earlier callback may have deactivated either side.
                 if (!receiver || !otherCollider || !receiver->object().activeInHierarchy()) continue;
-                engine_.Guard("OnTriggerEnter", receiver, [&] { receiver->OnTriggerEnter(otherCollider); });
+                EngineInternals::Guard(engine_, "OnTriggerEnter", receiver,
+                                       [&] { receiver->OnTriggerEnter(otherCollider); });
             }
         }
     }

@@ -12,7 +12,6 @@
 // order); OnStart runs at the next frame's start phase, so it comes after all creations of
 // the same load. Every hook, routine step, delayed call and listener is guarded: what it
 // throws is logged with the component and hook, and the frame goes on.
-#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -237,16 +236,23 @@ public:
     // ---- async tasks (not tied to a component; survive scene loads) ----
     RoutineId StartAsync(Routine routine);
     size_t PendingAsyncCount() const;
+    // Any routine, a component's or an async one, by the id its start returned.
+    void StopRoutine(RoutineId id);
+    bool IsRoutineRunning(RoutineId id) const;
 
     // ---- state dump (JSON text) ----
     std::string DumpJson() const;
     void AddDumpSection(const std::string& key, std::function<std::string()> jsonText);
 
-    // ---- internals used by Component, Object and the routine awaiters ----
+    struct Loader;  // scene and template files (Loader.cpp)
+
+private:
+    friend class Object;
+    friend class Transform;
+    // The way in for the engine's own components and awaiters (engine/src/core/EngineInternals.h).
+    friend struct EngineInternals;
     RoutineId StartRoutineFor(Component* owner, std::string_view name, Routine routine);
-    void StopRoutine(RoutineId id);
     void StopRoutinesOf(Component* owner, const std::string_view* name = nullptr);
-    bool IsRoutineRunning(RoutineId id) const;
     void ScheduleInvoke(Component* owner, const std::string& method, float seconds);
     void CancelInvokes(Component* owner, const std::string* method);
     bool IsInvoking(const Component* owner, const std::string& method) const;
@@ -255,25 +261,12 @@ public:
     void WakeComponent(Component& c);
     uint64_t NextSequence() { return ++sequence_; }
     RoutineEntry* CurrentRoutineEntry() const { return currentEntry_; }
-    // Runs fn, logging what it throws as "<what> of <component>: <message>". A template, so
-    // the calls made every frame wrap no std::function.
+    // Runs fn, logging what it throws as "<what> of <component>: <message>" (defined in
+    // engine/src/core/EngineInternals.h).
     template <class F>
-    void Guard(const char* what, const Component* c, F&& fn) {
-        try {
-            fn();
-        } catch (const std::exception& e) {
-            ReportFailure(what, c, e.what());
-        } catch (...) {
-            ReportFailure(what, c, "unknown error");
-        }
-    }
+    void Guard(const char* what, const Component* c, F&& fn);
     void ReportFailure(const char* what, const Component* c, const char* message);
 
-    struct Loader;  // scene and template files (Loader.cpp)
-
-private:
-    friend class Object;
-    friend class Transform;
     void ApplyActivation(Object& root);
     void CollectActivation(Object& o, bool parentActive, std::vector<Component*>& wake, std::vector<Component*>& sleep);
     void DestroyObjectNow(Object* o);

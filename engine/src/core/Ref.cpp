@@ -1,7 +1,7 @@
+#include "engine/core/Ref.h"
+
 #include <cassert>
 #include <vector>
-
-#include "engine/core/Ref.h"
 
 namespace engine {
 namespace {
@@ -52,17 +52,15 @@ void* HandleTable::Resolve(Handle h) {
     return s.generation == h.generation ? s.target : nullptr;
 }
 
-void ThrowMissingReference(const char* typeName) {
-    throw MissingReferenceError(std::string("missing reference: the ") + typeName +
-                                " it points to was destroyed or never set");
-}
-
-}  // namespace engine
-
-namespace engine {
 bool HandleTable::IsObject(Handle h) {
     auto& t = T();
     if (h.index == 0 || h.index >= t.slots.size()) return false;
     return t.slots[h.index].generation == h.generation && t.slots[h.index].isObject;
 }
+
+void ThrowMissingReference(const char* typeName) {
+    throw MissingReferenceError(std::string("missing reference: the ") + typeName +
+                                " it points to was destroyed or never set");
+}
+
 }  // namespace engine
