@@ -74,6 +74,11 @@ TEST_F(BuiltContent, EveryWordStartsWithItsLetterAndHasItsPictureAndClips) {
         EXPECT_TRUE(IsVowelMark(text[1])) << id << ": second character " << CodePointList(text.substr(1, 1));
         EXPECT_EQ(DecodeUtf8(w["vowelText"].get<std::string>()), text.substr(0, 2)) << id;
         for (const auto& name : w["letters"]) EXPECT_TRUE(latin.count(name.get<std::string>())) << id << ": " << name;
+        // The sorting game takes the first of `letters` as the picture's box.
+        EXPECT_EQ(w["letters"][0], w["letterLatin"]) << id;
+        // The mark quiz: letter plus one mark, never a hamza on alif, nothing more on the letter.
+        EXPECT_EQ(w["tanweenEligible"].get<bool>(), letter[0] != U'ا') << id;
+        if (text.size() > 2) EXPECT_TRUE(text[2] != 0x0651 && text[2] != 0x0652) << id;
 
         // The picture: a square of real colour, not an empty or one-colour image.
         const fs::path png = kBuilt / "sprites" / (w["image"].get<std::string>() + ".png");

@@ -14,6 +14,7 @@
 #include "src/Geometry.h"
 #include "src/LetterBuild.h"
 #include "src/Letters.h"
+#include "src/Pipeline.h"
 #include "src/Words.h"
 
 namespace fs = std::filesystem;
@@ -192,6 +193,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "words[4].letters", "baa, tah, taa"},
         BadWords{"duplicate gloss", [](json& j) { j["words"][5]["gloss"] = "duck"; }, "words[5].gloss", "\"duck\""},
         BadWords{"bad emoji", [](json& j) { j["words"][4]["emoji"] = "1f986"; }, "words[4].emoji", "hex code point"},
+        BadWords{"shadda on the first letter",
+                 [](json& j) { j["words"][4]["text"] = "\u0628\u064E\u0651\u0637\u064E\u0629"; }, "words[4].text",
+                 "one mark only"},
+        BadWords{"no stress", [](json& j) { j["words"][4].erase("stress"); }, "words[4].stress", "missing"},
+        BadWords{"stress out of range", [](json& j) { j["words"][4]["stress"] = 0; }, "words[4].stress", "1 to 4"},
+        BadWords{"other name not a word", [](json& j) { j["words"][4]["alsoCalled"] = {"duck"}; },
+                 "words[4].alsoCalled[0]", "start with a letter"},
         BadWords{"too few words",
                  [](json& j) {
                      auto& list = j["words"];
@@ -224,6 +232,95 @@ TEST(Speech, ShaddaGoesBeforeItsVowelAndAFinalTaaMarbutaIsReadInPause) {
          "\u0633\u064F\u0644\u064E\u062D\u0652\u0641\u064E\u0627"},
     };
     for (const Case& c : cases) EXPECT_EQ(SpeakableText(c.text), c.spoken) << c.text;
+}
+
+TEST(Speech, PhonemesGiveTheSyllablesTheStressedOneAndTheFirstVowel) {
+    struct Case {
+        const char* phonemes;
+        int syllables, stress;
+        char firstVowel;
+    };
+    const Case cases[] = {
+        {"d'adZa:dZ,a", 3, 3, 'a'},                        // a secondary mark is no stress
+        {"dadZ'a:dZa", 3, 2, 'a'},                         // long and emphatic vowels are one syllable each
+        {"s[a.:R'u:X", 2, 1, 'a'},  {"b'ait", 1, 1, 'a'},  // a diphthong is one syllable
+        {"A'inab", 2, 2, 'i'},                             // A is the ain, a consonant
+        {"Qu:R'i:lla:", 3, 2, 'u'}, {"hil'a:l", 2, 1, 'i'}, {"", 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const SpokenWord w = ReadPhonemes(c.phonemes);
+        EXPECT_EQ(w.syllables, c.syllables) << c.phonemes;
+        EXPECT_EQ(w.stress, c.stress) << c.phonemes;
+        EXPECT_EQ(w.firstVowel, c.firstVowel) << c.phonemes;
+    }
+}
+
+// The synthesiser's reading is checked against the word data, so a word read with the stress on
+// the wrong syllable, or a phoneme override that changes the first vowel, stops the build.
+TEST_F(Fixture, SpeechWithTheWrongStressOrFirstVowelStopsTheBuild) {
+    const LetterSet set = LoadLetters((kSource / "letters.json").string());
+    auto find = [&](const std::string& text) {
+        for (size_t i = 0; i < words["words"].size(); ++i)
+            if (words["words"][i]["text"] == text) return i;
+        ADD_FAILURE() << text << " is not in the word list";
+        return size_t(0);
+    };
+    const std::string path = Write("words.json", words);
+    EXPECT_EQ(ErrorOf([&] { CheckSpeech(LoadWords(path, set), set, path, "espeak-ng", 0); }), "");
+
+    struct Case {
+        const char* what;
+        std::function<void(json&)> edit;
+        std::string field, reason;
+    };
+    const size_t hen = find("دَجَاجَة"), cat = find("قِطَّة"), lion = find("أَسَد");
+    const Case cases[] = {
+        {"a word without its override (espeak stresses the first syllable)",
+         [&](json& j) { j["words"][hen].erase("say"); }, "words[" + std::to_string(hen) + "].stress",
+         "stresses syllable 3 from the end"},
+        {"authored stress wrong", [&](json& j) { j["words"][cat]["stress"] = 1; },
+         "words[" + std::to_string(cat) + "].stress", "the word data says 1"},
+        {"override with the mark on another syllable", [&](json& j) { j["words"][hen]["say"] = "[[dadZa:dZ'a]]"; },
+         "words[" + std::to_string(hen) + "].say", "stresses syllable 1"},
+        {"override with another first vowel", [&](json& j) { j["words"][lion]["say"] = "[[?'isad]]"; },
+         "words[" + std::to_string(lion) + "].say", "not the first letter's fatha"},
+    };
+    for (const Case& c : cases) {
+        json edited = words;
+        c.edit(edited);
+        const std::string p = Write("words.json", edited);
+        const std::string message = ErrorOf([&] { CheckSpeech(LoadWords(p, set), set, p, "espeak-ng", 0); });
+        EXPECT_NE(message.find(p + ": " + c.field), std::string::npos) << c.what << ": " << message;
+        EXPECT_NE(message.find(c.reason), std::string::npos) << c.what << ": " << message;
+    }
+
+    // A letter's vowel clip read with another vowel.
+    letters["letters"][27]["say"]["kasra"] = "[[j'a]]";
+    const std::string lp = Write("letters.json", letters);
+    const LetterSet edited = LoadLetters(lp);
+    const std::string message = ErrorOf([&] { CheckSpeech({}, edited, path, "espeak-ng", 0); });
+    EXPECT_NE(message.find(lp + ": letters[27].say.kasra"), std::string::npos) << message;
+}
+
+TEST_F(Fixture, PicturesThatFitAnotherBoxOfTheRoundAreReported) {
+    const LetterSet set = LoadLetters((kSource / "letters.json").string());
+    auto& list = words["words"];
+    size_t bull = 0, wolf = 0, fox = 0, house = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i]["gloss"] == "bull") bull = i;
+        if (list[i]["gloss"] == "wolf") wolf = i;
+        if (list[i]["gloss"] == "fox") fox = i;
+        if (list[i]["gloss"] == "house") house = i;
+    }
+    list[bull]["alsoCalled"] = {"بَقَرَة"};        // ب is two letters before ث: one round can hold both
+    list[wolf]["alsoCalled"] = {"كَلْب"};         // ك is far from ذ: never in one round
+    list[fox]["emoji"] = list[house]["emoji"];  // ث and ب share a picture
+    const std::vector<WordData> loaded = LoadWords(Write("words.json", words), set);
+    const auto clashes = SortingClashes(loaded, set, 3);
+    EXPECT_EQ(clashes[bull], std::vector<std::string>{"ب"});
+    EXPECT_TRUE(clashes[wolf].empty());
+    EXPECT_EQ(clashes[fox], std::vector<std::string>{"ب"});
+    EXPECT_EQ(clashes[house], std::vector<std::string>{"ث"});
 }
 
 TEST(Fill, RadialAngleStartsAtTheOriginAndGrowsInTheFillDirection) {

@@ -81,6 +81,16 @@ void MakeSpeech(const AudioTools& t, const SpeechClip& clip, const std::string& 
     fs::remove(trimmed);
 }
 
+std::string SpeechPhonemes(const AudioTools& t, const std::string& say, const std::string& source) {
+    std::string out;
+    const std::vector<std::string> args{t.espeak, "-v", kEspeakArgs[1], "-q", "-x", say};
+    const int rc = RunProgram(args, out);
+    if (rc < 0) Fail(source, "", "cannot run " + t.espeak + " (" + out + "); scripts/install-deps.sh installs it");
+    if (rc != 0) Fail(source, "", t.espeak + " failed (exit " + std::to_string(rc) + "): " + out.substr(0, 400));
+    const size_t a = out.find_first_not_of(" \n"), b = out.find_last_not_of(" \n");
+    return a == std::string::npos ? "" : out.substr(a, b - a + 1);
+}
+
 void MakeSound(const AudioTools& t, const SoundRecipe& r, const std::string& outPath) {
     const std::string what = "sound " + r.name;
     std::vector<std::string> parts;

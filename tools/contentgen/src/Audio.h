@@ -44,6 +44,8 @@ std::string RecipeKey(const SoundRecipe& recipe);
 // Speaks `clip` into `outPath`: espeak-ng's Arabic voice, silence trimmed at both ends,
 // levelled to one loudness. Throws ContentError naming the clip's source.
 void MakeSpeech(const AudioTools& tools, const SpeechClip& clip, const std::string& outPath);
+// What espeak-ng reads for `say`, in its phoneme notation with stress marks (`-q -x`).
+std::string SpeechPhonemes(const AudioTools& tools, const std::string& say, const std::string& source);
 void MakeSound(const AudioTools& tools, const SoundRecipe& recipe, const std::string& outPath);
 
 // The game's effects and its background music loop.

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "Audio.h"
@@ -145,6 +146,17 @@ std::string VowelText(const LetterData& l, int mark) {
     return EncodeUtf8(t);
 }
 
+std::string WordSay(const WordData& w) {
+    return w.say.empty() ? SpeakableText(w.text) : w.say;
+}
+
+std::string LetterVowelSay(const LetterData& l, int mark) {
+    return l.sayVowels[mark].empty() ? VowelText(l, mark) : l.sayVowels[mark];
+}
+
+// A sorting round shows this many consecutive letters.
+constexpr int kSortingRound = 3;
+
 json WriteWordPicture(FontFile& emoji, const WordData& w, const std::string& outDir, const std::string& wordsFile) {
     RgbaImage pic;
     try {
@@ -192,10 +204,51 @@ void WriteNumberSprites(FontFile& arabic, const std::string& outDir, int count) 
 
 }  // namespace
 
+void CheckSpeech(const std::vector<WordData>& words, const LetterSet& set, const std::string& wordsFile,
+                 const std::string& espeak, int jobs) {
+    const AudioTools tools{espeak, "", ""};
+    const char vowels[3] = {'a', 'i', 'u'};
+    ParallelFor(words.size() + set.letters.size() * 3, jobs, [&](size_t i) {
+        if (i >= words.size()) {
+            const LetterData& l = set.letters[(i - words.size()) / 3];
+            const int mark = int((i - words.size()) % 3);
+            const std::string field = l.field + ".say." + kVowelNames[mark];
+            const std::string say = LetterVowelSay(l, mark);
+            const std::string ph = SpeechPhonemes(tools, say, set.file + ": " + field);
+            const SpokenWord heard = ReadPhonemes(ph);
+            if (heard.firstVowel != vowels[mark])
+                Fail(set.file, field,
+                     "espeak-ng reads \"" + say + "\" as " + ph + ", not with the vowel " + vowels[mark]);
+            return;
+        }
+        const WordData& w = words[i];
+        const std::string say = WordSay(w);
+        const std::string ph = SpeechPhonemes(tools, say, wordsFile + ": " + w.field);
+        const SpokenWord heard = ReadPhonemes(ph);
+        const std::string field = w.field + (w.say.empty() ? ".text" : ".say");
+        if (heard.firstVowel != vowels[w.vowelMark])
+            Fail(wordsFile, field,
+                 "espeak-ng reads " + w.text + " as " + ph + ": its first vowel is not the first letter's " +
+                     kVowelNames[w.vowelMark]);
+        if (heard.stress != w.stress)
+            Fail(wordsFile, w.say.empty() ? w.field + ".stress" : field,
+                 "espeak-ng stresses syllable " + std::to_string(heard.stress) + " from the end of " + w.text + " (" +
+                     ph + "), the word data says " + std::to_string(w.stress) +
+                     (w.say.empty() ? "; give the word a `say` in phonemes with the stress mark moved" : ""));
+    });
+}
+
 void BuildAll(const PipelineOptions& o) {
     const LetterSet set = LoadLetters(LettersPath(o));
     const std::string wordsFile = (fs::path(o.sourceDir) / "words.json").string();
     const std::vector<WordData> words = LoadWords(wordsFile, set);
+    CheckSpeech(words, set, wordsFile, o.espeak, o.jobs);
+    // Pictures that could go in two boxes of one round: the sorting game's weak spots.
+    const auto clashes = SortingClashes(words, set, kSortingRound);
+    for (size_t i = 0; i < words.size(); ++i)
+        for (const std::string& other : clashes[i])
+            std::fprintf(stderr, "contentgen: note: %s: %s (%s) could also go in the box of %s in a sorting round\n",
+                         wordsFile.c_str(), words[i].text.c_str(), words[i].id.c_str(), other.c_str());
     FontFile font(FindFont(o.fontDirs, set.fontFile, set.file));
     const std::string emojiPath = FindFont(o.fontDirs, "NotoColorEmoji.ttf", wordsFile);
     fs::create_directories(o.outDir);
@@ -244,12 +297,11 @@ void BuildAll(const PipelineOptions& o) {
         speech.push_back(
             {"letters/" + l.latin, l.sayName.empty() ? l.name : l.sayName, set.file + ": " + l.field + ".name"});
         for (int m = 0; m < 3; ++m)
-            speech.push_back({VowelClip(l, m), l.sayVowels[m].empty() ? VowelText(l, m) : l.sayVowels[m],
-                              set.file + ": " + l.field + ".say." + kVowelNames[m]});
+            speech.push_back(
+                {VowelClip(l, m), LetterVowelSay(l, m), set.file + ": " + l.field + ".say." + kVowelNames[m]});
     }
     for (const WordData& w : words)
-        speech.push_back(
-            {"words/" + w.id, w.say.empty() ? SpeakableText(w.text) : w.say, wordsFile + ": " + w.field + ".text"});
+        speech.push_back({"words/" + w.id, WordSay(w), wordsFile + ": " + w.field + ".text"});
     const std::vector<SoundRecipe> sounds = GameSounds();
 
     AudioTools tools{o.espeak, o.sox, (fs::path(o.outDir) / ".work").string()};
@@ -274,6 +326,16 @@ void BuildAll(const PipelineOptions& o) {
     });
     cache.Save();
     fs::remove_all(tools.workDir);
+    // A word taken out of the table takes its picture and clip with it.
+    std::set<std::string> ids;
+    for (const WordData& w : words) ids.insert(w.id);
+    for (const char* dir : {"sprites/words", "sounds/words"}) {
+        const fs::path d = fs::path(o.outDir) / dir;
+        std::vector<fs::path> stale;
+        for (const auto& e : fs::directory_iterator(d))
+            if (!ids.count(e.path().stem().string())) stale.push_back(e.path());
+        for (const auto& p : stale) fs::remove(p);
+    }
 
     // Manifests: what the templates are generated from.
     // A word's template is numbered within its letter, in table order.
@@ -297,7 +359,8 @@ void BuildAll(const PipelineOptions& o) {
                   {"unitsPerEm", double(set.pixelsPerEm) / double(set.pixelsPerUnit)},
                   {"letters", letters}});
     json wordList = json::array();
-    for (const WordData& w : words) {
+    for (size_t wi = 0; wi < words.size(); ++wi) {
+        const WordData& w = words[wi];
         const LetterData& l = set.letters[size_t(w.letterIndex)];
         std::string emoji;
         for (char32_t c : w.emoji) {
@@ -316,7 +379,12 @@ void BuildAll(const PipelineOptions& o) {
                             {"speech", "words/" + w.id},
                             {"vowel", VowelClip(l, w.vowelMark)},
                             {"vowelText", VowelText(l, w.vowelMark)},
-                            {"letters", w.letters}});
+                            {"letters", w.letters},
+                            {"stress", w.stress},
+                            // The mark quiz shows the letter with each mark: أ or إ with another
+                            // mark would be misspelled.
+                            {"tanweenEligible", l.character != U'ا'},
+                            {"alsoFits", clashes[wi]}});
     }
     const json wordsManifest = {{"words", wordList}};
     SaveJsonFile((fs::path(o.outDir) / "words.manifest.json").string(), wordsManifest);

@@ -23,6 +23,14 @@ void WritePreviews(const PipelineOptions& options, const std::string& onlyLetter
 // `spacing` units (0: kept) and moved onto the glyph's centre line.
 std::string CentredLettersJson(const PipelineOptions& options, const std::string& letter, float spacing);
 
+struct WordData;
+struct LetterSet;
+// Reads every word (and every letter's vowel clips) through espeak-ng and fails, naming the
+// field, where the stress falls on another syllable than the word data says or where the first
+// vowel heard is not the first letter's mark.
+void CheckSpeech(const std::vector<WordData>& words, const LetterSet& letters, const std::string& wordsFile,
+                 const std::string& espeak, int jobs);
+
 // Runs work(0..count-1) on up to `jobs` threads (0: one per hardware thread). Rethrows the
 // error of the lowest failing index as a ContentError once all work has stopped.
 void ParallelFor(size_t count, int jobs, const std::function<void(size_t)>& work);

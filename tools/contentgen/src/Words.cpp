@@ -1,5 +1,7 @@
 #include "Words.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <regex>
 #include <set>
@@ -104,6 +106,9 @@ std::vector<WordData> LoadWords(const std::string& path, const LetterSet& set) {
             f["text"].Fail("its second character must be a fatha, kasra or damma on the first letter, is " +
                            CodePointList(t.substr(1, 1)));
         w.vowelMark = t[1] == 0x064E ? 0 : t[1] == 0x0650 ? 1 : 2;
+        // A shadda or sukun on the first letter would hide behind its vowel in the mark quiz.
+        if (t.size() > 2 && (t[2] == kShadda || t[2] == 0x0652))
+            f["text"].Fail("the first letter carries one mark only, has " + CodePointList(t.substr(1, 2)));
         for (size_t k = 1; k < t.size(); ++k) {
             const int a = CombiningClass(t[k - 1]), b = CombiningClass(t[k]);
             if (a && b && a > b)
@@ -138,12 +143,75 @@ std::vector<WordData> LoadWords(const std::string& path, const LetterSet& set) {
             lf.Fail("must list the word's letters in order: " + e);
         }
         w.say = f.StringOr("say", "");
+        const JsonField sf = f["stress"];
+        w.stress = sf.Int();
+        if (w.stress < 1 || w.stress > 4) sf.Fail("the stressed syllable counted from the end: 1 to 4");
+        if (f.Has("alsoCalled")) {
+            const JsonField af = f["alsoCalled"];
+            for (size_t k = 0; k < af.Size(); ++k) {
+                const std::string name = af[k].String();
+                std::u32string n;
+                try {
+                    n = DecodeUtf8(name);
+                } catch (const std::exception&) {
+                    af[k].Fail("is not valid UTF-8");
+                }
+                if (n.empty() || LetterOfCharacter(n[0], set).empty()) af[k].Fail("must start with a letter");
+                w.alsoCalled.push_back(name);
+            }
+        }
         ++perLetter[size_t(index)];
         out.push_back(std::move(w));
     }
     for (size_t k = 0; k < set.letters.size(); ++k)
         if (perLetter[k] < 3)
             list.Fail(set.letters[k].Label() + " has " + std::to_string(perLetter[k]) + " words, needs at least 3");
+    return out;
+}
+
+SpokenWord ReadPhonemes(const std::string& phonemes) {
+    // espeak-ng writes vowels in lower case (a i u, e o in loanwords), ':' for length and '.'
+    // for the emphatic colour; consonants are other letters (A is the ain).
+    auto vowel = [](char c) { return c == 'a' || c == 'i' || c == 'u' || c == 'e' || c == 'o'; };
+    SpokenWord out;
+    int stressedAt = -1;
+    for (size_t i = 0; i < phonemes.size();) {
+        const char c = phonemes[i];
+        if (c == '\'') {
+            stressedAt = out.syllables;
+            ++i;
+        } else if (vowel(c)) {
+            if (out.syllables == 0) out.firstVowel = c;
+            ++out.syllables;
+            while (i < phonemes.size() && (vowel(phonemes[i]) || phonemes[i] == ':' || phonemes[i] == '.')) ++i;
+        } else {
+            ++i;
+        }
+    }
+    if (stressedAt >= 0 && stressedAt < out.syllables) out.stress = out.syllables - stressedAt;
+    return out;
+}
+
+std::vector<std::vector<std::string>> SortingClashes(const std::vector<WordData>& words, const LetterSet& set,
+                                                     int roundSize) {
+    std::vector<std::vector<std::string>> out(words.size());
+    auto add = [&](size_t i, int letter) {
+        const int distance = std::abs(letter - words[i].letterIndex);
+        if (letter < 0 || distance == 0 || distance >= roundSize) return;
+        const std::string& text = set.letters[size_t(letter)].text;
+        if (std::find(out[i].begin(), out[i].end(), text) == out[i].end()) out[i].push_back(text);
+    };
+    auto indexOf = [&](const std::string& latin) {
+        for (size_t k = 0; k < set.letters.size(); ++k)
+            if (set.letters[k].latin == latin) return int(k);
+        return -1;
+    };
+    for (size_t i = 0; i < words.size(); ++i) {
+        for (const std::string& name : words[i].alsoCalled)
+            add(i, indexOf(LetterOfCharacter(DecodeUtf8(name)[0], set)));
+        for (size_t j = 0; j < words.size(); ++j)
+            if (j != i && words[j].emoji == words[i].emoji) add(i, words[j].letterIndex);
+    }
     return out;
 }
 
