@@ -1,5 +1,10 @@
 #include "engine/core/Reflect.h"
 
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
 #include "engine/core/Engine.h"
 
 namespace engine {
@@ -42,5 +47,24 @@ FieldAccess FindField(Component& component, const std::string& name) {
     component.Reflect(f);
     return f.found;
 }
+
+namespace detail {
+double ParseNumberArg(const std::string& text) {
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const double d = std::strtod(begin, &end);
+    if (text.empty() || end != begin + text.size() || errno == ERANGE || !std::isfinite(d))
+        throw std::invalid_argument("argument \"" + text.substr(0, 40) + (text.size() > 40 ? "..." : "") +
+                                    "\" is not a number: expected a number");
+    return d;
+}
+
+std::string FormatNumberArg(double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.17g", value);
+    return buffer;
+}
+}  // namespace detail
 
 }  // namespace engine

@@ -172,6 +172,30 @@ TEST_F(Scenes, CallAndSetByName) {
     EXPECT_EQ(t->pokes, 5);
 }
 
+// A numeric operation called with a text or an out-of-range number logs which operation,
+// which argument and what it expected, and leaves the component as it was.
+TEST_F(Scenes, CallByNameRejectsArgumentsThatAreNoNumber) {
+    auto* t = engine.CreateObject("A")->AddComponent<Tracker>();
+    const struct {
+        MethodArg arg;
+        const char* logged;
+    } cases[] = {
+        {MethodArg{std::string("three")}, "argument \"three\" is not a number: expected a number"},
+        {MethodArg{std::string("4x")}, "argument \"4x\" is not a number"},
+        {MethodArg{1e12}, "argument 1000000000000 is out of range: expected a whole number from -2147483648"},
+        {MethodArg{std::string("nan")}, "argument \"nan\" is not a number"},
+    };
+    for (const auto& c : cases) {
+        Log::Clear();
+        EXPECT_TRUE(engine.CallMethod(*t, "AddPokes", c.arg));
+        EXPECT_EQ(t->pokes, 0);
+        EXPECT_TRUE(Log::Contains("operation AddPokes", LogLevel::Error)) << c.logged;
+        EXPECT_TRUE(Log::Contains(c.logged, LogLevel::Error)) << c.logged;
+    }
+    EXPECT_TRUE(engine.CallMethod(*t, "AddPokes", MethodArg{std::string("2")}));
+    EXPECT_EQ(t->pokes, 2);
+}
+
 namespace {
 struct Picture {
     std::string name;

@@ -2,8 +2,10 @@
 // One visitor per component type: Reflect(Reflector&) names its fields and operations once,
 // and every consumer (scene loader, cloner, state dump, call-by-name, animator) walks them.
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -131,6 +133,34 @@ namespace detail {
 template <class A>
 using Bare = std::remove_cvref_t<A>;
 
+// The whole text as a number; throws std::invalid_argument naming the text otherwise.
+double ParseNumberArg(const std::string& text);
+std::string FormatNumberArg(double value);
+
+// A number for an operation taking `T`; a text that is not a number, or a value outside the
+// range of a whole-number type, is an error naming the argument and what was expected.
+template <class T>
+T NumberArg(const MethodArg& a) {
+    double d = 0;
+    if (auto* v = std::get_if<double>(&a)) {
+        d = *v;
+    } else if (auto* b = std::get_if<bool>(&a)) {
+        d = *b ? 1 : 0;
+    } else if (auto* s = std::get_if<std::string>(&a)) {
+        d = ParseNumberArg(*s);
+    } else {
+        return T{};
+    }
+    if constexpr (std::is_integral_v<T>) {
+        if (!(d >= static_cast<double>(std::numeric_limits<T>::min()) &&
+              d <= static_cast<double>(std::numeric_limits<T>::max())))
+            throw std::invalid_argument(
+                "argument " + FormatNumberArg(d) + " is out of range: expected a whole number from " +
+                std::to_string(std::numeric_limits<T>::min()) + " to " + std::to_string(std::numeric_limits<T>::max()));
+    }
+    return static_cast<T>(d);
+}
+
 template <class A>
 Bare<A> ConvertArg(const MethodArg& a) {
     using T = Bare<A>;
@@ -139,16 +169,13 @@ Bare<A> ConvertArg(const MethodArg& a) {
         if (auto* d = std::get_if<double>(&a)) return *d != 0;
         return false;
     } else if constexpr (std::is_arithmetic_v<T>) {
-        if (auto* d = std::get_if<double>(&a)) return static_cast<T>(*d);
-        if (auto* b = std::get_if<bool>(&a)) return static_cast<T>(*b ? 1 : 0);
-        if (auto* s = std::get_if<std::string>(&a)) return static_cast<T>(std::stod(*s));
-        return T{};
+        return NumberArg<T>(a);
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (auto* s = std::get_if<std::string>(&a)) return *s;
         return std::string{};
     } else if constexpr (std::is_enum_v<T>) {
-        if (auto* d = std::get_if<double>(&a)) return static_cast<T>(static_cast<int>(*d));
-        return T{};
+        if (std::holds_alternative<std::monostate>(a)) return T{};
+        return static_cast<T>(NumberArg<int>(a));
     } else {
         static_assert(sizeof(T) == 0, "unsupported method argument type");
     }
