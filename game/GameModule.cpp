@@ -2,12 +2,14 @@
 
 #include "engine/core/Engine.h"
 #include "game/common/AudioSources.h"
+#include "game/common/CameraFit.h"
 #include "game/letters/AppShell.h"
 #include "game/letters/LetterWordView.h"
 #include "game/letters/LetterWordsController.h"
 #include "game/letters/LettersLoader.h"
 #include "game/letters/Theme.h"
 #include "game/letters/WordExample.h"
+#include "game/minigames/sorting/SortingModule.h"
 #include "game/tracing/CompoundShape.h"
 #include "game/tracing/Curve.h"
 #include "game/tracing/Line.h"
@@ -60,5 +62,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<WireController>("WireController");
     registry.Register<UIEvents>("UIEvents");
     registry.Register<ThemeChanger>("ThemeChanger");
+    registry.Register<CameraFit>("CameraFit");
+    SortingImages::RegisterComponents(registry);
 }
 }  // namespace game

@@ -16,6 +16,7 @@
 #include "Audio.h"
 #include "ContactSheet.h"
 #include "Errors.h"
+#include "GameContent.h"
 #include "Icons.h"
 #include "Json.h"
 #include "LetterBuild.h"
@@ -249,6 +250,7 @@ void BuildAll(const PipelineOptions& o) {
         for (const std::string& other : clashes[i])
             std::fprintf(stderr, "contentgen: note: %s: %s (%s) could also go in the box of %s in a sorting round\n",
                          wordsFile.c_str(), words[i].text.c_str(), words[i].id.c_str(), other.c_str());
+    CheckGameWords(wordsFile, words, set, (fs::path(o.sourceDir) / "scenes" / "Tanween.json").string());
     FontFile font(FindFont(o.fontDirs, set.fontFile, set.file));
     const std::string emojiPath = FindFont(o.fontDirs, "NotoColorEmoji.ttf", wordsFile);
     fs::create_directories(o.outDir);
@@ -283,6 +285,7 @@ void BuildAll(const PipelineOptions& o) {
     for (const auto& l : set.letters) mostStrokes = std::max(mostStrokes, l.strokes.size());
     WriteNumberSprites(font, o.outDir, int(mostStrokes));
     WriteUiSprites(o.outDir);
+    WriteGameSprites(o.outDir);
 
     // Word pictures.
     ParallelFor(words.size(), o.jobs, [&](size_t i) {

@@ -1,0 +1,23 @@
+#include "game/common/CameraFit.h"
+
+#include <algorithm>
+
+#include "engine/core/Object.h"
+#include "engine/render/Camera.h"
+
+namespace game {
+
+void CameraFit::Fit() {
+    auto* camera = object().GetComponent<engine::Camera>();
+    if (!camera) return;
+    const float aspect = camera->aspect();
+    if (!(aspect > 0)) return;
+    camera->orthographicSize = std::max(minHeight, minWidth / aspect) / 2;
+}
+
+void CameraFit::Reflect(engine::Reflector& r) {
+    r.Field("minWidth", minWidth);
+    r.Field("minHeight", minHeight);
+}
+
+}  // namespace game
