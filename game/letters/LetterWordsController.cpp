@@ -101,7 +101,16 @@ engine::Routine LetterWordsController::Animate(engine::Ref<LetterWordsController
         self->letterShape ? self->letterShape->object().GetComponent<engine::Animator>() : nullptr;
     if (animator) {
         animator->SetBool("Completed", true);
+        // An animator that never shrinks (a content fault) must not leave the child on a screen
+        // without words: after a limit the cards come anyway.
+        const float waitUntil = engine::Time::realtimeSinceStartup() + kShrinkWaitLimitSeconds;
         while (animator && animator->GetCurrentStateName(0) != "Shrink") {
+            if (engine::Time::realtimeSinceStartup() >= waitUntil) {
+                engine::Log::Warning("LetterWordsController on '" + self->object().Path() +
+                                     "': the letter's animator " + "did not reach 'Shrink' within " +
+                                     std::to_string(int(kShrinkWaitLimitSeconds)) + " s; the words follow now");
+                break;
+            }
             co_await engine::NextFrame();
             if (!self) co_return;
         }

@@ -14,6 +14,8 @@ class WordExample;
 
 class LetterWordsController : public engine::Component {
 public:
+    // How long the intro waits for the letter's animator to reach "Shrink" before the words come anyway.
+    static constexpr float kShrinkWaitLimitSeconds = 10.0f;
     engine::Ref<Shape> shape;                          // the current letter's, read at intro start
     engine::Ref<engine::Transform> grid;               // word cards' container, hidden until "Shrink"
     engine::Ref<engine::Object> letterWordViewPrefab;  // card template with a LetterWordView and a Button

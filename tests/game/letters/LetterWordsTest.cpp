@@ -183,6 +183,17 @@ TEST_F(LetterWords, AnAnimatorAlreadyShrinkingShowsTheGridAtOnce) {
     EXPECT_TRUE(history[0].gridActive);
 }
 
+// A letter animator that never shrinks still lets the words come, after a logged limit.
+TEST_F(LetterWords, AnAnimatorThatNeverShrinksShowsTheWordsAfterALimit) {
+    LoadIntro("b-WordsLetter", "LetterIntroStuck");
+    const int limitFrames = int(game::LetterWordsController::kShrinkWaitLimitSeconds * 60);
+    Run(limitFrames + 900);
+    const int shown = First([](const Snapshot& s) { return s.gridActive; });
+    EXPECT_NEAR(shown, limitFrames, 3);
+    EXPECT_TRUE(history.back().nextActive);
+    EXPECT_TRUE(engine::Log::Contains("did not reach 'Shrink' within 10 s", engine::LogLevel::Warning));
+}
+
 TEST_F(LetterWords, ACardButtonReplaysInSilenceAndIsIgnoredWhileASoundPlays) {
     LoadIntro("b-WordsLetter");
     Run(600);
