@@ -9,6 +9,7 @@
 #include "game/letters/LettersLoader.h"
 #include "game/letters/Theme.h"
 #include "game/letters/WordExample.h"
+#include "game/minigames/balloons/BalloonsModule.h"
 #include "game/minigames/sorting/SortingModule.h"
 #include "game/tracing/CompoundShape.h"
 #include "game/tracing/Curve.h"
@@ -64,5 +65,6 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<ThemeChanger>("ThemeChanger");
     registry.Register<CameraFit>("CameraFit");
     SortingImages::RegisterComponents(registry);
+    RegisterBalloonsComponents(registry);
 }
 }  // namespace game

@@ -511,6 +511,9 @@ void PhysicsWorld::SetPose(BodyId id, Vec2 position, float rotationDegrees) {
     if (!b || !Finite(position) || !std::isfinite(rotationDegrees)) return;
     assert(!impl_->world.IsLocked());
     b->body->SetTransform(ToB2(position), rotationDegrees * kDeg2Rad);
+    // A body that has fallen asleep must see what it was moved into: asleep on both sides, a
+    // contact is never updated, so a trigger would not hear of it.
+    b->body->SetAwake(true);
 }
 
 Vec2 PhysicsWorld::GetPosition(BodyId id) const {

@@ -61,5 +61,24 @@ TEST_F(PhysicsScene, CallbacksMayCreateAndDestroyBodies) {
     EXPECT_LT(engine.Find("Spawned")->transform().localPosition.y, 10);  // simulated from the next step
 }
 
+// A kinematic body moved by its transform after it fell asleep (long at rest, as a body
+// waiting to be moved is) still enters a resting trigger zone.
+TEST_F(PhysicsScene, AKinematicBodyMovedByItsTransformWakesAndEntersAZone) {
+    BoxCollider2D* zone = Box("Zone", {0, 5}, {10, 1});
+    zone->isTrigger = true;
+    auto* zoneBody = zone->object().AddComponent<Rigidbody2D>();
+    zoneBody->gravityScale = 0;
+    auto* zoneLog = zone->object().AddComponent<TriggerLog>();
+    Rigidbody2D* mover = Ball("Mover", {0, 0}, 0.25f);
+    mover->bodyType = BodyType::Kinematic;
+    Frames(100);  // both at rest for two seconds: asleep
+    EXPECT_FALSE(mover->IsAwake());
+    for (int i = 0; i < 100 && zoneLog->entered.empty(); ++i) {
+        mover->transform().localPosition.y += 0.1f;
+        Frames(1);
+    }
+    EXPECT_EQ(zoneLog->entered, std::vector<std::string>{"Mover"});
+}
+
 }  // namespace
 }  // namespace engine::test

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "Audio.h"
+#include "BalloonArt.h"
 #include "ContactSheet.h"
 #include "Errors.h"
 #include "GameContent.h"
@@ -286,6 +287,7 @@ void BuildAll(const PipelineOptions& o) {
     WriteNumberSprites(font, o.outDir, int(mostStrokes));
     WriteUiSprites(o.outDir);
     WriteGameSprites(o.outDir);
+    WriteBalloonSprites(o.outDir);
 
     // Word pictures.
     ParallelFor(words.size(), o.jobs, [&](size_t i) {

@@ -132,7 +132,7 @@ public:
     float GetGravityScale(BodyId body) const;
     void SetFixedRotation(BodyId body, bool fixed);
     void SetDamping(BodyId body, float linear, float angular);
-    // Teleports; for a static body this is how it follows its transform.
+    // Teleports and wakes the body; for a static body this is how it follows its transform.
     void SetPose(BodyId body, Vec2 position, float rotationDegrees);
     Vec2 GetPosition(BodyId body) const;
     float GetRotation(BodyId body) const;  // degrees, not wrapped

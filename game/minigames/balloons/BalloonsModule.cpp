@@ -1,0 +1,19 @@
+#include "game/minigames/balloons/BalloonsModule.h"
+
+#include "engine/core/Engine.h"
+#include "game/minigames/balloons/BalloonController.h"
+#include "game/minigames/balloons/BalloonSpwaner.h"
+#include "game/minigames/balloons/BalloonsGameController.h"
+#include "game/minigames/balloons/DestroyOnColide.h"
+
+namespace game {
+
+void RegisterBalloonsComponents(engine::ComponentRegistry& registry) {
+    // The controller's start builds the short list that the spawner's start copies.
+    registry.Register<BalloonsGameController>("BalloonsGameController", -5);
+    registry.Register<BalloonSpwaner>("BalloonSpwaner");
+    registry.Register<BalloonController>("BalloonController");
+    registry.Register<DestroyOnColide>("DestroyOnColide");
+}
+
+}  // namespace game
