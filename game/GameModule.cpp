@@ -10,7 +10,11 @@
 #include "game/letters/Theme.h"
 #include "game/letters/WordExample.h"
 #include "game/minigames/balloons/BalloonsModule.h"
+#include "game/minigames/common/IdleHint.h"
+#include "game/minigames/common/SummaryOpener.h"
+#include "game/minigames/common/SummaryPopup.h"
 #include "game/minigames/sorting/SortingModule.h"
+#include "game/robot/ScenePlayer.h"
 #include "game/tracing/CompoundShape.h"
 #include "game/tracing/Curve.h"
 #include "game/tracing/Line.h"
@@ -66,5 +70,9 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<CameraFit>("CameraFit");
     SortingImages::RegisterComponents(registry);
     RegisterBalloonsComponents(registry);
+    registry.Register<SummaryOpener>("SummaryOpener");
+    registry.Register<SummaryPopup>("SummaryPopup");
+    registry.Register<IdleHint>("IdleHint");
+    RegisterScenePlayers();
 }
 }  // namespace game

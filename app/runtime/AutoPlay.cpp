@@ -24,7 +24,13 @@ static long ResidentKilobytes() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-AutoPlayer::AutoPlayer(engine::Engine& engine, int letters) : engine_(engine), letters_(letters) {}
+AutoPlayer::AutoPlayer(engine::Engine& engine, int letters)
+    : engine_(engine), letters_(letters), lone_(game::ScenePlayers::Has(engine.activeSceneName())) {}
+
+bool AutoPlayer::finished() const {
+    if (lone_) return game_ && game_->finished();
+    return done_ >= letters_ && game::RobotChild::CelebrationOpen();
+}
 
 bool AutoPlayer::Tap(const std::string& path) {
     return Tap(engine_.Find(path), path);
@@ -51,6 +57,7 @@ void AutoPlayer::Step(float dt) {
     if (engine_.activeSceneName() != scene_) {
         scene_ = engine_.activeSceneName();
         tracer_.reset();
+        game_ = game::ScenePlayers::Make(scene_, engine_);
         celebrated_ = false;
         cooldown_ = 30;  // let the new scene settle and its curtain lift
     }
@@ -58,7 +65,9 @@ void AutoPlayer::Step(float dt) {
         cooldown_ = cooldown_ > 0 ? cooldown_ - 1 : 0;
         return;
     }
-    if (scene_ == "Main") {
+    if (game_) {
+        game_->Step(dt);
+    } else if (scene_ == "Main") {
         Tap("Canvas/TraceButton");
     } else if (scene_ == "Letters") {
         engine::Object* grid = engine_.Find("Canvas/Grid");

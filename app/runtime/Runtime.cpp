@@ -306,7 +306,7 @@ int RunHeadless(const RunOptions& options, const std::function<void(engine::Engi
     }
     // Let the popup finish its opening pop so a screenshot shows it whole.
     for (int f = 0; celebrated && f < 30; ++f) engine.Frame(options.dt);
-    if (player && !celebrated)
+    if (player && !celebrated && !player->endless())
         engine::Log::Error("--autoplay: " + std::to_string(player->lettersDone()) + " of " +
                            std::to_string(options.letters) + " letters done after " + std::to_string(frames) +
                            " frames, waiting for " + player->waitingFor());
@@ -327,7 +327,7 @@ int RunHeadless(const RunOptions& options, const std::function<void(engine::Engi
     }
     if (!WriteRunOutputs(engine, options)) code = 1;
     if (options.failOnError && engine::Log::CountAtLeast(engine::LogLevel::Error) > 0 && code == 0) code = 1;
-    if ((robot || player) && !celebrated && code == 0) code = 1;
+    if ((robot || (player && !player->endless())) && !celebrated && code == 0) code = 1;
     return code;
 }
 

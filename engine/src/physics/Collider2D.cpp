@@ -38,6 +38,19 @@ bool Collider2D::OverlapPoint(Vec2 point) const {
     return system_->world().ColliderContains(id_, point);
 }
 
+Bounds Collider2D::bounds() const {
+    const Vec3 at = object().transform().position();
+    Bounds b{at, at};
+    Vec2 lo, hi;
+    if (!system_) return b;
+    system_->SyncCollider(const_cast<Collider2D&>(*this));
+    if (system_->world().GetColliderBounds(id_, lo, hi)) {
+        b.min = {lo.x, lo.y, at.z};
+        b.max = {hi.x, hi.y, at.z};
+    }
+    return b;
+}
+
 void Collider2D::Reflect(Reflector& r) {
     r.Field("isTrigger", isTrigger);
     r.Field("usedByComposite", usedByComposite);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cfloat>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
@@ -797,6 +798,31 @@ void PhysicsWorld::Step(float dt) {
 
 const std::vector<TriggerContact>& PhysicsWorld::TriggerContacts() const {
     return impl_->triggers;
+}
+
+bool PhysicsWorld::GetColliderBounds(ColliderId id, Vec2& min, Vec2& max) const {
+    const auto* c = impl_->colliders.Get(id);
+    if (!c || c->fixtures.empty()) return false;
+    b2Vec2 lo(FLT_MAX, FLT_MAX), hi(-FLT_MAX, -FLT_MAX);
+    const auto take = [&](b2Vec2 p, float r) {
+        lo = b2Min(lo, b2Vec2(p.x - r, p.y - r));
+        hi = b2Max(hi, b2Vec2(p.x + r, p.y + r));
+    };
+    for (const b2Fixture* f : c->fixtures) {
+        const b2Transform& xf = f->GetBody()->GetTransform();
+        const b2Shape* shape = f->GetShape();
+        if (shape->GetType() == b2Shape::e_circle) {
+            const auto* circle = static_cast<const b2CircleShape*>(shape);
+            take(b2Mul(xf, circle->m_p), circle->m_radius);
+        } else if (shape->GetType() == b2Shape::e_polygon) {
+            const auto* polygon = static_cast<const b2PolygonShape*>(shape);
+            for (int i = 0; i < polygon->m_count; ++i) take(b2Mul(xf, polygon->m_vertices[i]), 0);
+        }
+    }
+    if (lo.x > hi.x) return false;
+    min = FromB2(lo);
+    max = FromB2(hi);
+    return true;
 }
 
 bool PhysicsWorld::ColliderContains(ColliderId id, Vec2 point) const {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Bounds.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -34,6 +35,10 @@ public:
     Rigidbody2D* attachedRigidbody() const;
     // Whether the shape contains the world point (after bringing it up to date).
     bool OverlapPoint(Vec2 point) const;
+    // The world box the shape covers now, moved, turned and scaled with its object (z is the
+    // object's). A collider with no shape (inactive, disabled, degenerate) reports a box of
+    // size zero at its object's position.
+    Bounds bounds() const;
 
     void OnEnable() override;
     void OnDisable() override;

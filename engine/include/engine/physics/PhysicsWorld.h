@@ -172,6 +172,9 @@ public:
     uint64_t GetUserData(ColliderId collider) const;
     // Convex pieces the collider was split into (0 when degenerate or disabled).
     int PieceCount(ColliderId collider) const;
+    // The world box around the collider's pieces as its body stands now (the polygon skin left
+    // out, so a box reports its own corners); false, and min and max untouched, without pieces.
+    bool GetColliderBounds(ColliderId collider, Vec2& min, Vec2& max) const;
 
     // ---- layers ----
     void SetLayerCollision(int layerA, int layerB, bool collide);
