@@ -3,18 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "src/Audio.h"
 #include "src/Errors.h"
 #include "src/Fonts.h"
 #include "src/Geometry.h"
 #include "src/LetterBuild.h"
 #include "src/Letters.h"
 #include "src/Pipeline.h"
+#include "src/Wav.h"
 #include "src/Words.h"
 
 namespace fs = std::filesystem;
@@ -360,3 +363,64 @@ TEST(Fill, AQuarterJumpEmptiesTheRadialFillAndAStrokeTracedBackwardsNeverComplet
 }
 
 }  // namespace
+
+namespace {
+
+// A recording as a parent or a speaker might make it: stereo at another rate, quiet, with
+// half a second of room noise before and after.
+void MakeRecording(const fs::path& path, const std::string& tone = "440") {
+    fs::create_directories(path.parent_path());
+    const std::string cmd = "sox -n -r 48000 -c 2 -b 16 '" + path.string() + "' synth 0.6 sine " + tone +
+                            " gain -30 pad 0.5 0.5 2>/dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+}
+
+}  // namespace
+
+TEST_F(Fixture, ARecordingIsTrimmedAndLevelledLikeTheSynthesisedClips) {
+    const fs::path voice = dir / "voice";
+    MakeRecording(voice / "letters" / "baa.wav");
+    std::ofstream(voice / "README.md") << "notes are ignored\n";
+    const auto found = FindRecordings(voice.string(), {"letters/baa", "letters/taa", "words/baa-duck"});
+    ASSERT_EQ(found.size(), 1u);
+    ASSERT_EQ(found.at("letters/baa"), (voice / "letters" / "baa.wav").string());
+
+    const AudioTools tools{"espeak-ng", "sox", dir.string()};
+    SpeechClip clip{"letters/baa", "بَاء", "test", found.at("letters/baa")};
+    const std::string out = (dir / "out" / "baa.wav").string();
+    MakeSpeech(tools, clip, out);
+    const WavInfo w = ReadWav(out);
+    EXPECT_EQ(w.sampleRate, 44100);
+    EXPECT_EQ(w.channels, 1);
+    EXPECT_NEAR(w.seconds, 0.6 + 0.09, 0.03);  // the room noise gone, a short breath kept
+    EXPECT_NEAR(w.rmsDb, -20, 0.5);
+
+    // A new take is a new recipe: the clip is made again.
+    const std::string before = RecipeKey(clip);
+    MakeRecording(voice / "letters" / "baa.wav", "520");
+    EXPECT_NE(RecipeKey(clip), before);
+    EXPECT_EQ(RecipeKey(clip).find("recorded"), 0u);
+}
+
+TEST_F(Fixture, AVoiceFolderWithAStrayFileStopsTheBuildNamingIt) {
+    const std::vector<std::string> names{"letters/baa", "words/baa-duck"};
+    struct Case {
+        const char* file;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"letters/bah.wav", "\"letters/bah\" is no spoken clip"},
+        {"words/baa-duck.aiff", "a recording is a .wav, .flac or .ogg file"},
+    };
+    for (const Case& c : cases) {
+        const fs::path voice = dir / ("voice-" + std::to_string(&c - cases));
+        MakeRecording(voice / c.file);
+        const std::string message = ErrorOf([&] { FindRecordings(voice.string(), names); });
+        EXPECT_NE(message.find((voice / c.file).string() + ": " + c.reason), std::string::npos) << message;
+    }
+    const fs::path voice = dir / "voice-twice";
+    MakeRecording(voice / "letters" / "baa.wav");
+    MakeRecording(voice / "letters" / "baa.flac");
+    const std::string message = ErrorOf([&] { FindRecordings(voice.string(), names); });
+    EXPECT_NE(message.find("a second recording of letters/baa"), std::string::npos) << message;
+}

@@ -27,7 +27,9 @@ int main(int argc, char** argv) {
     build->add_option("--espeak", o.espeak, "espeak-ng program");
     build->add_option("--sox", o.sox, "sox program");
     build->add_option("--jobs", o.jobs, "parallel speech and sound jobs");
-    build->add_option("--docs", o.docsDir, "also copy the contact sheet here");
+    build->add_option("--docs", o.docsDir, "also copy the contact sheets here");
+    build->add_option("--voice", o.voiceDir,
+                      "recorded clips that win over synthesised speech (default <source>/voice)");
 
     CLI::App* preview = app.add_subcommand("preview", "authoring: each glyph with a unit grid and its guide points");
     common(preview);

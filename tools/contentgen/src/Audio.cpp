@@ -1,10 +1,14 @@
 #include "Audio.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <sstream>
 
 #include "Errors.h"
@@ -40,7 +44,47 @@ std::string Scratch(const AudioTools& t, const std::string& name, const std::str
 
 }  // namespace
 
+// FNV-1a of a file's bytes: a recording is remade when its content changes, not its time.
+std::string FileHash(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    uint64_t h = 1469598103934665603ull;
+    char buf[65536];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+        for (std::streamsize i = 0; i < in.gcount(); ++i) h = (h ^ uint8_t(buf[i])) * 1099511628211ull;
+    }
+    char out[24];
+    std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h));
+    return out;
+}
+
+std::map<std::string, std::string> FindRecordings(const std::string& voiceDir, const std::vector<std::string>& names) {
+    std::map<std::string, std::string> out;
+    if (voiceDir.empty() || !fs::is_directory(voiceDir)) return out;
+    const std::set<std::string> known(names.begin(), names.end());
+    std::vector<fs::path> files;
+    for (const auto& e : fs::recursive_directory_iterator(voiceDir))
+        if (e.is_regular_file()) files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& f : files) {
+        std::string ext = f.extension().string();
+        for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (ext == ".md" || ext == ".txt") continue;
+        if (ext != ".wav" && ext != ".flac" && ext != ".ogg")
+            Fail(f.string(), "", "a recording is a .wav, .flac or .ogg file");
+        const std::string name = fs::relative(f, voiceDir).replace_extension().generic_string();
+        if (!known.count(name))
+            Fail(f.string(), "",
+                 "\"" + name +
+                     "\" is no spoken clip (letters/<latin>, vowels/<latin>-fatha|kasra|damma, words/<id>: see "
+                     "sounds.manifest.json)");
+        if (!out.emplace(name, f.string()).second)
+            Fail(f.string(), "", "a second recording of " + name + " (" + out[name] + ")");
+    }
+    return out;
+}
+
 std::string RecipeKey(const SpeechClip& clip) {
+    if (!clip.recording.empty()) return "recorded 1|" + Num(kSpeechRmsDb) + "|" + FileHash(clip.recording);
     std::string key = "speech 2|";
     for (const char* a : kEspeakArgs) key += std::string(a) + " ";
     return key + "|" + Num(kSpeechRmsDb) + "|" + clip.say;
@@ -58,27 +102,44 @@ std::string RecipeKey(const SoundRecipe& r) {
     return key.str();
 }
 
+void FinishSpeech(const AudioTools& t, const std::string& raw, const std::string& outPath, const std::string& source) {
+    const std::string trimmed = outPath + ".trim.wav";
+    // Trim leading and trailing silence, keep a short breath around the word.
+    RunOrFail(
+        {t.sox,     "-R",   raw,    "-b",   "16",      trimmed,   "channels", "1",    "rate", std::to_string(kRate),
+         "silence", "1",    "0.01", "-48d", "reverse", "silence", "1",        "0.01", "-48d", "reverse",
+         "pad",     "0.03", "0.06"},
+        source);
+    const WavInfo w = ReadWav(trimmed);
+    if (w.seconds < 0.15 || w.rmsDb < -60) {
+        fs::remove(trimmed);
+        Fail(source, "", "almost nothing is heard (" + Num(w.seconds) + " s above the silence level)");
+    }
+    double gain = kSpeechRmsDb - w.rmsDb;
+    if (w.peakDb + gain > kSpeechPeakDb) gain = kSpeechPeakDb - w.peakDb;
+    RunOrFail({t.sox, "-R", trimmed, "-b", "16", outPath, "gain", Num(gain), "fade", "q", "0.005", "-0", "0.02"},
+              source);
+    fs::remove(trimmed);
+}
+
 void MakeSpeech(const AudioTools& t, const SpeechClip& clip, const std::string& outPath) {
-    const std::string raw = Scratch(t, clip.name, ".raw.wav"), trimmed = Scratch(t, clip.name, ".trim.wav");
+    std::filesystem::create_directories(fs::path(outPath).parent_path());
+    if (!clip.recording.empty()) {
+        FinishSpeech(t, clip.recording, outPath, clip.recording);
+        return;
+    }
+    const std::string raw = Scratch(t, clip.name, ".raw.wav");
     std::vector<std::string> args{t.espeak};
     for (const char* a : kEspeakArgs) args.push_back(a);
     args.insert(args.end(), {"-w", raw, clip.say});
     RunOrFail(args, clip.source);
-    // Trim leading and trailing silence, keep a short breath around the word.
-    RunOrFail({t.sox,     "-R",      raw,    "-b",   "16",      trimmed,   "rate", std::to_string(kRate),
-               "silence", "1",       "0.01", "-48d", "reverse", "silence", "1",    "0.01",
-               "-48d",    "reverse", "pad",  "0.03", "0.06"},
-              clip.source);
-    const WavInfo w = ReadWav(trimmed);
-    if (w.seconds < 0.15 || w.rmsDb < -60)
-        Fail(clip.source, "", "espeak-ng said almost nothing for \"" + clip.say + "\" (" + Num(w.seconds) + " s)");
-    double gain = kSpeechRmsDb - w.rmsDb;
-    if (w.peakDb + gain > kSpeechPeakDb) gain = kSpeechPeakDb - w.peakDb;
-    std::filesystem::create_directories(fs::path(outPath).parent_path());
-    RunOrFail({t.sox, "-R", trimmed, "-b", "16", outPath, "gain", Num(gain), "fade", "q", "0.005", "-0", "0.02"},
-              clip.source);
+    try {
+        FinishSpeech(t, raw, outPath, clip.source + " (espeak-ng given \"" + clip.say + "\")");
+    } catch (...) {
+        fs::remove(raw);
+        throw;
+    }
     fs::remove(raw);
-    fs::remove(trimmed);
 }
 
 std::string SpeechPhonemes(const AudioTools& t, const std::string& say, const std::string& source) {

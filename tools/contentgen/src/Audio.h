@@ -14,10 +14,16 @@ struct AudioTools {
 };
 
 struct SpeechClip {
-    std::string name;    // "words/baa-duck": written to sounds/<name>.wav
-    std::string say;     // text or [[phonemes]] for espeak-ng
-    std::string source;  // "content/words.json: words[4]", for messages
+    std::string name;       // "words/baa-duck": written to sounds/<name>.wav
+    std::string say;        // text or [[phonemes]] for espeak-ng
+    std::string source;     // "content/words.json: words[4]", for messages
+    std::string recording;  // a recorded file that wins over espeak-ng ("" = synthesise)
 };
+
+// The recordings in a voice folder, by clip name: "<voice>/letters/baa.wav" is the clip
+// "letters/baa". WAV, FLAC and OGG files are taken; a file whose name is no clip of `names`,
+// or two files for one clip, stop the build naming the file. Text files (notes) are ignored.
+std::map<std::string, std::string> FindRecordings(const std::string& voiceDir, const std::vector<std::string>& names);
 
 // One note of a synthesised sound.
 struct Note {
@@ -41,9 +47,16 @@ struct SoundRecipe {
 std::string RecipeKey(const SpeechClip& clip);
 std::string RecipeKey(const SoundRecipe& recipe);
 
-// Speaks `clip` into `outPath`: espeak-ng's Arabic voice, silence trimmed at both ends,
-// levelled to one loudness. Throws ContentError naming the clip's source.
+// Speaks `clip` into `outPath`: its recording or else espeak-ng's Arabic voice, then silence
+// trimmed at both ends and levelled to one loudness (FinishSpeech). Throws ContentError naming
+// the clip's source.
 void MakeSpeech(const AudioTools& tools, const SpeechClip& clip, const std::string& outPath);
+// Every spoken clip's last step, the same for synthesised and recorded ones: `raw` (any rate and
+// channel count sox reads) becomes 16-bit mono at the mixer's rate with leading and trailing
+// silence trimmed and one loudness.
+void FinishSpeech(const AudioTools& tools, const std::string& raw, const std::string& outPath,
+                  const std::string& source);
+
 // What espeak-ng reads for `say`, in its phoneme notation with stress marks (`-q -x`).
 std::string SpeechPhonemes(const AudioTools& tools, const std::string& say, const std::string& source);
 void MakeSound(const AudioTools& tools, const SoundRecipe& recipe, const std::string& outPath);

@@ -121,4 +121,29 @@ RgbaImage ContactSheet(const std::vector<RgbaImage>& cells) {
     return sheet;
 }
 
+RgbaImage WordSheet(const std::vector<WordSheetEntry>& words, const std::vector<int>& letterOfWord, FontFile& labels,
+                    FontFile& arabic) {
+    const int cellW = 190, cellH = 232, pic = 132, columns = 9;
+    const int rows = int((words.size() + columns - 1) / columns);
+    RgbaImage sheet(cellW * columns + 1, cellH * rows + 1, {255, 255, 255, 255});
+    for (size_t i = 0; i < words.size(); ++i) {
+        const WordSheetEntry& w = words[i];
+        const int x = (columns - 1 - int(i % columns)) * cellW, y = int(i / columns) * cellH;
+        RgbaImage cell(cellW, cellH, letterOfWord[i] % 2 ? Color8{246, 246, 250, 255} : Color8{255, 255, 255, 255});
+        cell.FillRect(0, 0, cellW, 1, {210, 210, 210, 255});
+        cell.FillRect(0, 0, 1, cellH, {210, 210, 210, 255});
+        cell.Draw(Resize(w.picture, pic, pic), (cellW - pic) / 2, 6);
+        arabic.DrawText(cell, w.text, cellW / 2.f, pic + 50, 34, {0, 0, 0, 255}, 0.5f);
+        labels.DrawText(cell, w.caption, cellW / 2.f, pic + 76, 13, {90, 90, 90, 255}, 0.5f);
+        if (!w.note.empty()) {
+            labels.DrawText(cell, "also fits the box of", cellW / 2.f + 20, pic + 94, 13, {200, 30, 30, 255}, 1.f);
+            arabic.DrawText(cell, w.note, cellW / 2.f + 26, pic + 96, 20, {200, 30, 30, 255}, 0.f);
+        }
+        sheet.Draw(cell, x, y);
+    }
+    sheet.FillRect(0, sheet.height - 1, sheet.width, 1, {210, 210, 210, 255});
+    sheet.FillRect(sheet.width - 1, 0, 1, sheet.height, {210, 210, 210, 255});
+    return sheet;
+}
+
 }  // namespace contentgen

@@ -159,7 +159,8 @@ std::string LetterVowelSay(const LetterData& l, int mark) {
 // A sorting round shows this many consecutive letters.
 constexpr int kSortingRound = 3;
 
-json WriteWordPicture(FontFile& emoji, const WordData& w, const std::string& outDir, const std::string& wordsFile) {
+RgbaImage WriteWordPicture(FontFile& emoji, const WordData& w, const std::string& outDir,
+                           const std::string& wordsFile) {
     RgbaImage pic;
     try {
         pic = emoji.RenderEmoji(w.emoji);
@@ -176,7 +177,7 @@ json WriteWordPicture(FontFile& emoji, const WordData& w, const std::string& out
     fs::create_directories(fs::path(base).parent_path());
     WritePng(base + ".png", square);
     SaveJsonFile(base + ".json", {{"pixelsPerUnit", 100}, {"pivot", {0.5, 0.5}}, {"readable", true}});
-    return {{"width", size}, {"height", size}};
+    return square;
 }
 
 // The stroke numbers the markers show, in Arabic-Indic digits: a filled badge at a stroke's
@@ -289,12 +290,31 @@ void BuildAll(const PipelineOptions& o) {
     WriteGameSprites(o.outDir);
     WriteBalloonSprites(o.outDir);
 
-    // Word pictures.
+    // Word pictures, and a sheet of them all with their text to check them at a glance.
+    std::vector<WordSheetEntry> sheetWords(words.size());
     ParallelFor(words.size(), o.jobs, [&](size_t i) {
         thread_local std::unique_ptr<FontFile> emoji;
         if (!emoji) emoji = std::make_unique<FontFile>(emojiPath);
-        WriteWordPicture(*emoji, words[i], o.outDir, wordsFile);
+        sheetWords[i].picture = WriteWordPicture(*emoji, words[i], o.outDir, wordsFile);
     });
+    {
+        const char* fromEnd[] = {"", "last", "2nd last", "3rd last", "4th last"};
+        std::vector<int> letterOfWord;
+        for (size_t i = 0; i < words.size(); ++i) {
+            const WordData& w = words[i];
+            sheetWords[i].text = w.text;
+            sheetWords[i].caption = w.id + ", stress " + fromEnd[w.stress];
+            for (const std::string& other : clashes[i])
+                sheetWords[i].note += (sheetWords[i].note.empty() ? "" : " ") + other;
+            letterOfWord.push_back(w.letterIndex);
+        }
+        FontFile labels(labelPath), wordFont(FindFont(o.fontDirs, "NotoNaskhArabic-Regular.ttf", wordsFile));
+        const std::string wordSheetPath = (fs::path(o.outDir) / "word-pictures.png").string();
+        WritePng(wordSheetPath, WordSheet(sheetWords, letterOfWord, labels, wordFont));
+        if (!o.docsDir.empty())
+            fs::copy_file(wordSheetPath, fs::path(o.docsDir) / "word-pictures.png",
+                          fs::copy_options::overwrite_existing);
+    }
 
     // Speech: every letter's name and its three short vowels, every word.
     std::vector<SpeechClip> speech;
@@ -307,6 +327,17 @@ void BuildAll(const PipelineOptions& o) {
     }
     for (const WordData& w : words)
         speech.push_back({"words/" + w.id, WordSay(w), wordsFile + ": " + w.field + ".text"});
+    // A recording in the voice folder wins over the synthesiser.
+    {
+        std::vector<std::string> names;
+        for (const SpeechClip& c : speech) names.push_back(c.name);
+        const std::string voice = o.voiceDir.empty() ? (fs::path(o.sourceDir) / "voice").string() : o.voiceDir;
+        const auto recorded = FindRecordings(voice, names);
+        for (SpeechClip& c : speech)
+            if (auto it = recorded.find(c.name); it != recorded.end()) c.recording = it->second;
+        std::fprintf(stderr, "contentgen: speech: %zu clips recorded, %zu synthetic\n", recorded.size(),
+                     speech.size() - recorded.size());
+    }
     const std::vector<SoundRecipe> sounds = GameSounds();
 
     AudioTools tools{o.espeak, o.sox, (fs::path(o.outDir) / ".work").string()};
@@ -398,7 +429,10 @@ void BuildAll(const PipelineOptions& o) {
         const WavInfo info = ReadWav(clipPath(r.name));
         soundList[r.name] = {{"seconds", std::round(info.seconds * 1000) / 1000}};
     }
-    SaveJsonFile((fs::path(o.outDir) / "sounds.manifest.json").string(), {{"sounds", soundList}});
+    json recordedList = json::array(), syntheticList = json::array();
+    for (const SpeechClip& c : speech) (c.recording.empty() ? syntheticList : recordedList).push_back(c.name);
+    SaveJsonFile((fs::path(o.outDir) / "sounds.manifest.json").string(),
+                 {{"sounds", soundList}, {"speech", {{"recorded", recordedList}, {"synthetic", syntheticList}}}});
     WriteTemplates(o.outDir, {{"letters", letters}}, wordsManifest);
     std::ofstream(stamp.string()) << "built\n";
 }
