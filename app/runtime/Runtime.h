@@ -1,5 +1,5 @@
 #pragma once
-// What the game window and the headless runner share: module set-up, content folders, options.
+// The command line, the engine's set-up and content folders, and the two drivers of a run.
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,7 +45,7 @@ void SetUpEngine(engine::Engine& engine, const RunOptions& options);
 // Parses the command line; returns -1 to go on, or an exit code (0 for --help, 2 for errors).
 int ParseCommandLine(int argc, char** argv, RunOptions& options);
 
-// Runs the scene with a virtual clock and scripted input; the exit code.
+// The headless driver of a Run (runtime/Run.h): a virtual clock, nothing shown; the exit code.
 // `extraSetUp` lets tests register their own components before the scene loads.
 int RunHeadless(const RunOptions& options, const std::function<void(engine::Engine&)>& extraSetUp = {});
 // Milliseconds since the process started (as early as the program itself can tell).
@@ -55,8 +55,8 @@ void ReportStartup();
 
 // Writes --dump and --log (if asked for); false when one could not be written.
 bool WriteRunOutputs(engine::Engine& engine, const RunOptions& options);
-// Opens the game window; the exit code. With --frames it closes after that many frames
-// (scripted window checks); --dump and --log are written when it closes.
+// The window driver of a Run: the real clock, the window's events, each frame shown; the exit
+// code. With --frames it closes after that many frames; the outputs are written when it closes.
 int RunWindowed(const RunOptions& options);
 
 }  // namespace app

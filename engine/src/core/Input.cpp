@@ -11,7 +11,15 @@ void InputState::QueueMove(const Vec2& pos) {
     pending_.push_back({pos, 0});
 }
 
+void InputState::QueueKey(KeyCode key, bool down) {
+    (down ? keysQueuedDown_ : keysQueuedUp_) |= Bit(key);
+}
+
 void InputState::BeginFrame() {
+    keysPressed_ = keysQueuedDown_ & ~keysHeld_;
+    keysReleased_ = keysQueuedUp_ & (keysHeld_ | keysQueuedDown_);
+    keysHeld_ = (keysHeld_ | keysQueuedDown_) & ~keysQueuedUp_;
+    keysQueuedDown_ = keysQueuedUp_ = 0;
     pressed_ = released_ = false;
     bool wasHeld = held_;
     for (auto& p : pending_) {
@@ -62,6 +70,16 @@ Touch Input::GetTouch(int i) {
 }
 bool Input::isMobilePlatform() {
     return Engine::Current().input().mobilePlatform;
+}
+
+bool Input::GetKey(KeyCode key) {
+    return Engine::Current().input().keyHeld(key);
+}
+bool Input::GetKeyDown(KeyCode key) {
+    return Engine::Current().input().keyPressedThisFrame(key);
+}
+bool Input::GetKeyUp(KeyCode key) {
+    return Engine::Current().input().keyReleasedThisFrame(key);
 }
 
 int Screen::width() {

@@ -1,6 +1,6 @@
 #pragma once
-// Pointer input. Screen coordinates are pixels with the origin at the bottom-left corner and
-// y up. The game window feeds it from SDL events, the headless runner from a script.
+// Pointer and key input. Screen coordinates are pixels with the origin at the bottom-left corner
+// and y up. The game window feeds it from its events, the headless runner from a script.
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,12 +17,20 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
+// The keys the game reads. Escape is also a phone's back button: both mean "leave this screen".
+enum class KeyCode { Escape };
+
 class InputState {
 public:
     // Queued from outside the frame; applied when the next frame begins.
     void QueuePointer(const Vec2& screenPos, bool down);
     void QueueMove(const Vec2& screenPos);
+    void QueueKey(KeyCode key, bool down);
     void BeginFrame();
+
+    bool keyHeld(KeyCode key) const { return (keysHeld_ & Bit(key)) != 0; }
+    bool keyPressedThisFrame(KeyCode key) const { return (keysPressed_ & Bit(key)) != 0; }
+    bool keyReleasedThisFrame(KeyCode key) const { return (keysReleased_ & Bit(key)) != 0; }
 
     bool held() const { return held_; }
     bool pressedThisFrame() const { return pressed_; }
@@ -39,7 +47,11 @@ private:
         Vec2 pos;
         int kind;  // 0 move, 1 down, 2 up
     };
+    static unsigned Bit(KeyCode key) { return 1u << static_cast<unsigned>(key); }
     std::vector<Pending> pending_;
+    // Keys as bit sets: a press and release inside one frame still reads as pressed and released.
+    unsigned keysQueuedDown_ = 0, keysQueuedUp_ = 0;
+    unsigned keysHeld_ = 0, keysPressed_ = 0, keysReleased_ = 0;
     bool held_ = false, pressed_ = false, released_ = false;
     Vec2 pointer_{0, 0};
     bool touchEndedThisFrame_ = false;
@@ -54,6 +66,9 @@ struct Input {
     static int touchCount();
     static Touch GetTouch(int index);
     static bool isMobilePlatform();
+    static bool GetKey(KeyCode key);
+    static bool GetKeyDown(KeyCode key);
+    static bool GetKeyUp(KeyCode key);
 };
 
 // Static view of the current screen (window or headless surface) size in pixels.

@@ -12,6 +12,7 @@
 namespace engine {
 
 class DrawList;
+class InputState;
 class SdlBackend;
 
 class RenderTarget {
@@ -70,7 +71,14 @@ struct WindowOptions {
     bool software = false;    // force SDL's software renderer
 };
 
-// A real window. Its SDL event loop belongs to the app; this class only draws.
+// What the window's events said beyond input, for the loop that drives it.
+struct WindowEvents {
+    bool quit = false;     // closed by the user or the system
+    bool resized = false;  // the drawable size changed; width() and height() tell the new one
+    int handled = 0;       // events taken from the queue this call (zero: nothing happened)
+};
+
+// A real window: it draws, and it turns the platform's events into the engine's input.
 class WindowTarget final : public RenderTarget {
 public:
     // Initialises SDL video if needed. nullptr and `error` on failure; falls back to the
@@ -87,14 +95,21 @@ public:
     float pixelScale() const;
     // A window event position (points, origin top-left) in engine screen pixels.
     Vec2 WindowToScreen(float windowX, float windowY) const;
-    // SDL's id of the window, to match events in the app's loop.
+    // SDL's id of the window, to match events to it.
     uint32_t windowId() const;
+    // Takes every pending event: mouse and the first finger drive the pointer (mouse events the
+    // platform makes from touches are not counted twice), Escape and a phone's back button
+    // become KeyCode::Escape, F11 and Alt+Enter toggle fullscreen here.
+    WindowEvents PollEvents(InputState& input);
+    // False when the video driver shows nothing (SDL's "dummy" and "offscreen" drivers).
+    static bool DriverShowsWindows();
     // The renderer in use ("opengl", "software"...).
     std::string rendererName() const;
 
 private:
     WindowTarget(std::unique_ptr<SdlBackend> backend, void* window);
-    void* window_ = nullptr;  // SDL_Window, owned
+    void* window_ = nullptr;      // SDL_Window, owned
+    int64_t primaryFinger_ = -1;  // the finger that is the pointer while it is down; -1: none
 };
 
 }  // namespace engine

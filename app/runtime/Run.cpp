@@ -1,0 +1,253 @@
+#include "runtime/Run.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Input.h"
+#include "engine/prefs/Prefs.h"
+#include "game/tracing/ShapesManager.h"
+#include "game/tracing_game/RobotChild.h"
+#include "runtime/AutoPlay.h"
+
+namespace app {
+
+namespace {
+
+// A robot run without --frames gets a minute of play per letter.
+constexpr int kFramesPerLetter = 3600;
+// After the robot finishes, the popup it waited for finishes its opening pop, so a screenshot
+// shows it whole.
+constexpr int kClosingFrames = 30;
+
+class TracingPlayer final : public RunPlayer {
+public:
+    TracingPlayer(engine::Engine& engine, game::RobotChild::Mode mode) : robot_(engine, mode) {}
+    void Step(float dt) override { robot_.Step(dt); }
+    bool finished() const override { return game::RobotChild::CelebrationOpen(); }
+    std::string Unfinished(int frames) const override {
+        return "--autotrace: the letter was not finished after " + std::to_string(frames) + " frames";
+    }
+    int DefaultFrames() const override { return kFramesPerLetter; }
+
+private:
+    game::RobotChild robot_;
+};
+
+class AppPlayer final : public RunPlayer {
+public:
+    AppPlayer(engine::Engine& engine, int letters) : player_(engine, letters), letters_(letters) {}
+    void Step(float dt) override { player_.Step(dt); }
+    bool finished() const override { return player_.finished(); }
+    bool endless() const override { return player_.endless(); }
+    std::string Unfinished(int frames) const override {
+        return "--autoplay: " + std::to_string(player_.lettersDone()) + " of " + std::to_string(letters_) +
+               " letters done after " + std::to_string(frames) + " frames, waiting for " + player_.waitingFor();
+    }
+    int DefaultFrames() const override { return kFramesPerLetter * letters_; }
+
+private:
+    AutoPlayer player_;
+    int letters_;
+};
+
+void ApplyPrefs(engine::Engine& engine, const std::vector<std::string>& prefs) {
+    auto* store = engine.GetService<engine::Prefs>();
+    if (!store || prefs.empty()) return;
+    for (auto& p : prefs) {
+        size_t eq = p.find('=');
+        std::string key = p.substr(0, eq), value = p.substr(eq + 1);
+        char* end = nullptr;
+        long n = std::strtol(value.c_str(), &end, 10);
+        if (!value.empty() && end && *end == 0 && n >= INT32_MIN && n <= INT32_MAX)
+            store->SetInt(key, static_cast<int>(n));
+        else
+            store->SetString(key, value);
+    }
+    store->Save();
+}
+
+bool WriteText(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+std::unique_ptr<RunPlayer> MakeRunPlayer(engine::Engine& engine, const RunOptions& options) {
+    if (!options.autotrace.empty()) {
+        game::RobotChild::Mode mode = game::RobotChild::Mode::Good;
+        game::RobotChild::ParseMode(options.autotrace, mode);
+        return std::make_unique<TracingPlayer>(engine, mode);
+    }
+    if (options.autoplay) return std::make_unique<AppPlayer>(engine, options.letters);
+    return nullptr;
+}
+
+bool WriteRunOutputs(engine::Engine& engine, const RunOptions& options) {
+    bool ok = true;
+    if (!options.dumpFile.empty() && !WriteText(options.dumpFile, engine.DumpJson())) {
+        std::fprintf(stderr, "quillary: cannot write the dump to '%s'\n", options.dumpFile.c_str());
+        ok = false;
+    }
+    if (!options.logFile.empty()) {
+        std::string text;
+        for (auto& e : engine::Log::Entries())
+            text += std::to_string(e.frame) + " [" + engine::ToString(e.level) + "] " + e.message + "\n";
+        if (!WriteText(options.logFile, text)) {
+            std::fprintf(stderr, "quillary: cannot write the log to '%s'\n", options.logFile.c_str());
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+Run::Run(const RunOptions& options, std::function<void(engine::Engine&)> extraSetUp)
+    : options_(options), extraSetUp_(std::move(extraSetUp)) {}
+
+Run::~Run() = default;
+
+int Run::Prepare() {
+    steps_ = options_.steps;
+    if (!options_.inputFile.empty()) {
+        std::ifstream in(options_.inputFile, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "quillary: input script '%s' cannot be read\n", options_.inputFile.c_str());
+            return 2;
+        }
+        std::stringstream ss;
+        ss << in.rdbuf();
+        std::string error;
+        if (!ParseInputScript(ss.str(), options_.inputFile, steps_, error)) {
+            std::fprintf(stderr, "quillary: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    std::stable_sort(steps_.begin(), steps_.end(), [](auto& a, auto& b) { return a.frame < b.frame; });
+
+    engine::EngineConfig config;
+    config.contentRoots = options_.contentRoots.empty() ? DefaultContentRoots() : options_.contentRoots;
+    config.screenWidth = options_.width;  // a window's own size is set once it is open
+    config.screenHeight = options_.height;
+    engine_ = std::make_unique<engine::Engine>(config);
+    SetUpEngine(*engine_, options_);
+    if (extraSetUp_) extraSetUp_(*engine_);
+    if (!engine_->HasScene(options_.scene)) {
+        std::fprintf(stderr, "quillary: unknown scene '%s' (no scenes/%s.json in the content folders)\n",
+                     options_.scene.c_str(), options_.scene.c_str());
+        return 2;
+    }
+    ApplyPrefs(*engine_, options_.prefs);
+    if (options_.letter >= 0) game::ShapesManager::Shape::selectedShapeID = options_.letter;
+    return -1;
+}
+
+bool Run::LoadFirstScene() {
+    try {
+        return engine_->LoadSceneNow(options_.scene);
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("loading the first scene: ") + e.what());
+        return false;
+    }
+}
+
+int Run::Start() {
+    player_ = MakeRunPlayer(*engine_, options_);
+    if (options_.framesGiven)
+        frameLimit_ = options_.frames;
+    else if (player_)
+        frameLimit_ = player_->DefaultFrames();
+    else
+        frameLimit_ = options_.headless ? options_.frames : INT_MAX;  // a window stays until it is closed
+    return -1;
+}
+
+bool Run::Step(double dt, double realDt) {
+    if (finished_) {
+        if (closingFrames_ >= kClosingFrames) return false;
+        ++closingFrames_;
+        engine_->Frame(dt, realDt);
+        return true;
+    }
+    if (frame_ >= frameLimit_) return false;
+    while (nextStep_ < steps_.size() && steps_[nextStep_].frame <= frame_) ApplyStep(steps_[nextStep_++]);
+    if (player_) player_->Step(static_cast<float>(dt));
+    engine_->Frame(dt, realDt);
+    ++frame_;
+    finished_ = player_ && player_->finished();
+    return true;
+}
+
+int Run::Finish() {
+    const bool unfinished = player_ && !finished_ && !player_->endless();
+    if (unfinished) engine::Log::Error(player_->Unfinished(frame_));
+    // Steps due right after the last frame (a call before the dump) still run.
+    while (!finished_ && nextStep_ < steps_.size() && steps_[nextStep_].frame <= frame_) ApplyStep(steps_[nextStep_++]);
+
+    int code = 0;
+    if (auto* prefs = engine_->GetService<engine::Prefs>()) prefs->Save();
+    if (!options_.screenshotFile.empty()) {
+        auto* shot = engine_->GetService<engine::ScreenshotService>();
+        if (!shot || !shot->save) {
+            engine::Log::Error("--screenshot: this build has no renderer");
+            code = 1;
+        } else if (!shot->save(options_.screenshotFile)) {
+            code = 1;
+        }
+    }
+    if (!WriteRunOutputs(*engine_, options_)) code = 1;
+    if (options_.failOnError && engine::Log::CountAtLeast(engine::LogLevel::Error) > 0 && code == 0) code = 1;
+    if (unfinished && code == 0) code = 1;
+    return code;
+}
+
+void Run::ApplyStep(const ScriptStep& s) {
+    engine::Engine& engine = *engine_;
+    using K = ScriptStep::Kind;
+    switch (s.kind) {
+        case K::Down:
+        case K::Move:
+        case K::Up: {
+            engine::Vec2 p = s.position;
+            if (s.world) {
+                auto* mapper = engine.GetService<engine::PointerMapping>();
+                if (!mapper || !mapper->worldToScreen) {
+                    engine::Log::Error("input script: world coordinates need a camera in the scene");
+                    return;
+                }
+                p = mapper->worldToScreen({p.x, p.y, 0});
+            } else {
+                // Reference-resolution pixels, scaled to the screen the run has now.
+                p = {p.x * static_cast<float>(engine.screenWidth()) / 1920.0f,
+                     p.y * static_cast<float>(engine.screenHeight()) / 1080.0f};
+            }
+            if (s.kind == K::Move)
+                engine.input().QueueMove(p);
+            else
+                engine.input().QueuePointer(p, s.kind == K::Down);
+            break;
+        }
+        case K::Call:
+        case K::Set: {
+            std::string member, error;
+            engine::Component* c = engine.ResolveMember(s.member, member, error);
+            if (!c) {
+                engine::Log::Error("input script: " + error);
+                return;
+            }
+            bool ok = s.kind == K::Call ? engine.CallMethod(*c, member, s.arg, &error)
+                                        : engine.SetField(*c, member, s.valueJson, &error);
+            if (!ok) engine::Log::Error("input script: " + s.member + ": " + error);
+            break;
+        }
+        case K::Load:
+            engine.LoadScene(s.scene);
+            break;
+    }
+}
+
+}  // namespace app
