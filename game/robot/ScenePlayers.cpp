@@ -1,10 +1,12 @@
 // Every game's robot player, by the game's scene name (see ScenePlayer.h for how to add one).
+#include "game/minigames/balloons/BalloonsPlayer.h"
 #include "game/robot/ScenePlayer.h"
 
 namespace game {
 
 void RegisterScenePlayers() {
     // One line per game: ScenePlayers::Add("Balloons", MakePlayer<BalloonsPlayer>);
+    ScenePlayers::Add("Balloons", MakePlayer<BalloonsPlayer>);
 }
 
 }  // namespace game

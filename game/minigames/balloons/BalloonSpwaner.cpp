@@ -1,7 +1,5 @@
 #include "game/minigames/balloons/BalloonSpwaner.h"
 
-#include <glm/common.hpp>
-
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "game/minigames/balloons/BalloonController.h"
@@ -9,24 +7,6 @@
 #include "game/tracing/Shape.h"
 
 namespace game {
-
-namespace {
-// PENDING-BOUNDS: the collider's own bounds once the physics layer reports them.
-struct AreaBox {
-    engine::Vec3 min, max;
-};
-AreaBox BoundsOf(const engine::BoxCollider2D& box) {
-    AreaBox b{{1e30f, 1e30f, 0}, {-1e30f, -1e30f, 0}};
-    for (float sx : {-0.5f, 0.5f})
-        for (float sy : {-0.5f, 0.5f}) {
-            const engine::Vec3 w =
-                box.transform().TransformPoint({box.offset.x + sx * box.size.x, box.offset.y + sy * box.size.y, 0});
-            b.min = glm::min(b.min, w);
-            b.max = glm::max(b.max, w);
-        }
-    return b;
-}
-}  // namespace
 
 void BalloonSpwaner::OnEnable() {
     spawnEnabled = true;
@@ -56,7 +36,7 @@ engine::Routine BalloonSpwaner::Spwan() {
 void BalloonSpwaner::SpawnOne() {
     // Without letters (an empty catalogue, logged by the controller) there is nothing to pop.
     if (managerShapes.empty()) return;
-    const AreaBox area = BoundsOf(*spawnArea);
+    const engine::Bounds area = spawnArea->bounds();
     const float x = engine::Random::Range(area.min.x, area.max.x);
     auto& eng = engine::Engine::Current();
     engine::Object* balloon = eng.Instantiate(*balloonPrefab, {x, area.max.y, 0}, 0, balloonsParent.Get());

@@ -77,7 +77,7 @@ void BalloonsGameController::OnStart() {
             voice->Play();
         }
     }
-    // PENDING-SUMMARY summaryPopupOpener = object().GetComponent<SummaryOpener>();
+    summaryPopupOpener = object().GetComponent<SummaryOpener>();
 }
 
 void BalloonsGameController::OnUpdate() {
@@ -151,7 +151,7 @@ void BalloonsGameController::FinishLevel() {
             }
         }
     }
-    // PENDING-SUMMARY if (summaryPopupOpener) summaryPopupOpener->OpenPopup();
+    if (summaryPopupOpener) summaryPopupOpener->OpenPopup();
     DestoryAllBalloons();
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/Object.h"
 #include "engine/render/Image.h"
 #include "engine/text/ArabicText.h"
+#include "game/minigames/common/SummaryOpener.h"
 #include "game/tracing/Shape.h"
 #include "game/tracing/ShapesManager.h"
 
@@ -17,7 +18,6 @@ class Collider2D;
 
 namespace game {
 
-class SummaryOpener;
 class BalloonController;
 
 class BalloonsGameController : public engine::Component {
@@ -33,12 +33,12 @@ public:
     float targetPercentage = 0.25f;                    // share of the short list the target takes
     engine::Ref<engine::Object> backButton;            // shown while the game runs
     int score = 0;
-    static constexpr float waitBeforeSummary = 2;       // seconds from reaching maxScore to FinishLevel
-    engine::Ref<engine::Image> progressImage;           // the image on `progress`, taken at start
-    engine::Ref<engine::Component> summaryPopupOpener;  // PENDING-SUMMARY the one on this object, taken at start
-    std::vector<ShapesManager::Shape> managerShapes;    // the short list balloons draw from
-    engine::Ref<Shape> target;                          // the target letter's Shape
-    bool levelFinishing = false;                        // FinishLevel is scheduled or has run
+    static constexpr float waitBeforeSummary = 2;     // seconds from reaching maxScore to FinishLevel
+    engine::Ref<engine::Image> progressImage;         // the image on `progress`, taken at start
+    engine::Ref<SummaryOpener> summaryPopupOpener;    // the one on this object, taken at start
+    std::vector<ShapesManager::Shape> managerShapes;  // the short list balloons draw from
+    engine::Ref<Shape> target;                        // the target letter's Shape
+    bool levelFinishing = false;                      // FinishLevel is scheduled or has run
 
     // Builds managerShapes and target from the current catalogue: a window of maxShapes
     // consecutive letters at a random start, a random target among them, and further copies of

@@ -255,12 +255,15 @@ TEST_F(Ending, TheLevelEndsTwoSecondsAfterTheScoreFirstReachesTheGoal) {
     EXPECT_FALSE(spawner->enabled());
     Seconds(1.9);
     EXPECT_FALSE(Finished());
+    EXPECT_FALSE(summary->object().activeSelf());
     // A right pop while waiting raises the score past the goal without a second end.
     Right(1);
     EXPECT_EQ(controller->score, 11);
     EXPECT_FLOAT_EQ(Fill(), 0.55f);
     Seconds(0.2);
     ASSERT_TRUE(Finished());
+    EXPECT_TRUE(summary->object().activeSelf());
+    EXPECT_TRUE(summary->isOpen());
     EXPECT_EQ(BalloonCount(), 0);
     Rearm();
     Seconds(3);
@@ -302,6 +305,7 @@ TEST_F(BalloonsTest, ATargetWithoutWordsStillFinishes) {
     controller->FinishLevel();
     Frames(1);
     EXPECT_FALSE(back->activeSelf());
+    EXPECT_TRUE(summary->isOpen());
     EXPECT_EQ(Find("Canvas/Letter")->GetComponent<engine::ArabicText>()->text, "");
     EXPECT_EQ(engine::Log::CountAtLeast(engine::LogLevel::Error), 0u);
 }

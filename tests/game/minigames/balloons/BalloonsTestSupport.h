@@ -6,6 +6,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Popup.h"
 #include "game/letters/LettersTestSupport.h"
 #include "game/letters/WordExample.h"
 #include "game/minigames/balloons/BalloonController.h"
@@ -74,6 +75,7 @@ protected:
                "targetShapeImage": {"path": "Canvas/Target", "type": "Image"},
                "wordImage": {"path": "Canvas/Word", "type": "Image"},
                "letterText": {"path": "Canvas/Letter", "type": "ArabicText"}},
+              {"type": "SummaryOpener", "popup": {"path": "Canvas/Summary"}},
               {"type": "BalloonSpwaner", "enabled": )" +
                                                       std::string(o.spawning ? "true" : "false") +
                                                       R"(, "balloonPrefab": {"template": "TestBalloon"},
@@ -93,11 +95,13 @@ protected:
               {"name": "Target", "components": [{"type": "RectTransform"}, {"type": "Image"},
                                                 {"type": "AudioSource", "playOnAwake": false}]},
               {"name": "Word", "components": [{"type": "RectTransform"}, {"type": "Image"}]},
+              {"name": "Summary", "active": false, "components": [{"type": "RectTransform"}, {"type": "Popup"}]},
               {"name": "Letter", "components": [{"type": "RectTransform"}, {"type": "ArabicText"},
                                                 {"type": "AudioSource", "playOnAwake": false}]}]})"));
         controller = Find("Game Controller")->GetComponent<game::BalloonsGameController>();
         spawner = Find("Game Controller")->GetComponent<game::BalloonSpwaner>();
         back = Find("Canvas/Back");
+        summary = engine.Find("Canvas")->transform().Find("Summary")->object().GetComponent<engine::Popup>();
     }
 
     // A balloon carrying `letter` at a world point, as the spawner makes one.
@@ -130,7 +134,8 @@ protected:
 
     game::BalloonsGameController* controller = nullptr;
     game::BalloonSpwaner* spawner = nullptr;
-    engine::Object* back = nullptr;  // the back button (Find does not see it once hidden)
+    engine::Object* back = nullptr;    // the back button (Find does not see it once hidden)
+    engine::Popup* summary = nullptr;  // the summary popup
 };
 
 }  // namespace balloonstest
