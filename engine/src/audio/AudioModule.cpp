@@ -7,7 +7,8 @@
 
 namespace engine {
 
-AudioSystem::AudioSystem(Engine& engine, AudioMixer& mixer) : mixer_(mixer), clock_(engine.clock()) {
+AudioSystem::AudioSystem(Engine& engine, AudioMixer& mixer, UserClips& userClips, AudioRecorder& recorder)
+    : mixer_(mixer), userClips_(userClips), recorder_(recorder), clock_(engine.clock()) {
     mixer_.SetClock(&clock_);
 }
 
@@ -28,12 +29,15 @@ void AudioSystem::Remove(AudioSource* source) {
 }
 
 void AudioSystem::LateUpdate() {
+    recorder_.Poll();
     for (AudioSource* s : sources_) s->SyncPlayback();
 }
 
 void RegisterAudioModule(Engine& engine, AudioMixerOptions options) {
     AudioMixer& mixer = engine.SetService(std::make_unique<AudioMixer>(options));
-    engine.AddSystem(std::make_unique<AudioSystem>(engine, mixer));
+    UserClips& userClips = engine.SetService(std::make_unique<UserClips>(mixer));
+    AudioRecorder& recorder = engine.SetService(std::make_unique<AudioRecorder>(options.frequency));
+    engine.AddSystem(std::make_unique<AudioSystem>(engine, mixer, userClips, recorder));
     engine.registry().Register<AudioSource>("AudioSource");
 
     AudioMixer* m = &mixer;
@@ -60,6 +64,14 @@ void RegisterAudioModule(Engine& engine, AudioMixerOptions options) {
 
 AudioMixer* GetAudioMixer(Engine& engine) {
     return engine.GetService<AudioMixer>();
+}
+
+UserClips* GetUserClips(Engine& engine) {
+    return engine.GetService<UserClips>();
+}
+
+AudioRecorder* GetAudioRecorder(Engine& engine) {
+    return engine.GetService<AudioRecorder>();
 }
 
 }  // namespace engine

@@ -10,6 +10,15 @@ AudioSystem* CurrentAudioSystem() {
     Engine* e = Engine::TryCurrent();
     return e ? e->GetSystem<AudioSystem>() : nullptr;
 }
+
+// The user's own clip of that name wins over the built-in one.
+std::shared_ptr<AudioClip> Playable(const Asset<AudioClip>& a) {
+    if (!a.name.empty())
+        if (AudioSystem* s = CurrentAudioSystem())
+            if (auto user = s->userClips().Find(a.name)) return user;
+    a.Get();
+    return a.ptr;
+}
 }  // namespace
 
 AudioSource::AudioSource(const AudioSource& other)
@@ -31,16 +40,16 @@ void AudioSource::Record(const AudioClip& played, bool oneShot) {
 
 void AudioSource::Play() {
     if (!isActiveAndEnabled()) return;
-    AudioClip* c = clip.Get();
+    const std::shared_ptr<AudioClip> c = Playable(clip);
     if (!c) return;
-    if (player_.Play(clip.ptr, loop, EffectiveVolume())) Record(*c, false);
+    if (player_.Play(c, loop, EffectiveVolume())) Record(*c, false);
 }
 
 void AudioSource::PlayOneShot(const Asset<AudioClip>& oneShot, float volumeScale) {
     if (!isActiveAndEnabled()) return;
-    AudioClip* c = oneShot.Get();
+    const std::shared_ptr<AudioClip> c = Playable(oneShot);
     if (!c) return;
-    if (player_.PlayOneShot(oneShot.ptr, volumeScale, EffectiveVolume())) Record(*c, true);
+    if (player_.PlayOneShot(c, volumeScale, EffectiveVolume())) Record(*c, true);
 }
 
 void AudioSource::Stop() {

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioRecorder.h"
+#include "engine/audio/UserClips.h"
 #include "engine/core/Engine.h"
 
 namespace engine {
@@ -21,16 +23,19 @@ private:
 
 class AudioSystem : public System {
 public:
-    AudioSystem(Engine& engine, AudioMixer& mixer);
+    AudioSystem(Engine& engine, AudioMixer& mixer, UserClips& userClips, AudioRecorder& recorder);
     ~AudioSystem() override;
     void LateUpdate() override;
 
     void Add(AudioSource* source);
     void Remove(AudioSource* source);
     AudioMixer& mixer() { return mixer_; }
+    UserClips& userClips() { return userClips_; }
 
 private:
     AudioMixer& mixer_;
+    UserClips& userClips_;
+    AudioRecorder& recorder_;
     EngineAudioClock clock_;
     std::vector<AudioSource*> sources_;
 };

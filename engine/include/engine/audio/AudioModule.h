@@ -1,8 +1,12 @@
 #pragma once
 // Plugs audio into an engine: the AudioMixer service (on the engine clock), the AudioSource
 // component, the clip loader ("<root>/sounds/<name>.wav" or ".ogg") and the per-frame audio
-// system. The dump gets a "sounds" section: every sound started, in order.
+// system. The dump gets a "sounds" section: every sound started, in order. Also the user's own
+// clips that replace built-in ones (UserClips) and the microphone (AudioRecorder, polled once a
+// frame).
 #include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioRecorder.h"
+#include "engine/audio/UserClips.h"
 
 namespace engine {
 
@@ -11,7 +15,9 @@ class Engine;
 // Call once per engine, before scenes load. The engine owns everything it creates.
 void RegisterAudioModule(Engine& engine, AudioMixerOptions options = {});
 
-// The engine's mixer (nullptr when the module is not registered).
+// The engine's mixer, user clips and recorder (nullptr when the module is not registered).
 AudioMixer* GetAudioMixer(Engine& engine);
+UserClips* GetUserClips(Engine& engine);
+AudioRecorder* GetAudioRecorder(Engine& engine);
 
 }  // namespace engine
