@@ -22,6 +22,7 @@
 #include "Json.h"
 #include "LetterBuild.h"
 #include "Letters.h"
+#include "PuzzleAlbum.h"
 #include "Templates.h"
 #include "Utf8.h"
 #include "Wav.h"
@@ -253,6 +254,12 @@ void BuildAll(const PipelineOptions& o) {
             std::fprintf(stderr, "contentgen: note: %s: %s (%s) could also go in the box of %s in a sorting round\n",
                          wordsFile.c_str(), words[i].text.c_str(), words[i].id.c_str(), other.c_str());
     CheckGameWords(wordsFile, words, set, (fs::path(o.sourceDir) / "scenes" / "Tanween.json").string());
+    const std::string albumFile = (fs::path(o.sourceDir) / "puzzle.json").string();
+    const std::vector<AlbumWord> album = LoadPuzzleAlbum(albumFile, set, words);
+    // Album words that are no example word bring their own picture and speech.
+    std::vector<WordData> albumMedia;
+    for (const AlbumWord& a : album)
+        if (a.ownMedia) albumMedia.push_back(a.source);
     FontFile font(FindFont(o.fontDirs, set.fontFile, set.file));
     const std::string emojiPath = FindFont(o.fontDirs, "NotoColorEmoji.ttf", wordsFile);
     fs::create_directories(o.outDir);
@@ -289,6 +296,7 @@ void BuildAll(const PipelineOptions& o) {
     WriteUiSprites(o.outDir);
     WriteGameSprites(o.outDir);
     WriteBalloonSprites(o.outDir);
+    WritePuzzleSprites(o.outDir);
 
     // Word pictures, and a sheet of them all with their text to check them at a glance.
     std::vector<WordSheetEntry> sheetWords(words.size());
@@ -315,6 +323,11 @@ void BuildAll(const PipelineOptions& o) {
             fs::copy_file(wordSheetPath, fs::path(o.docsDir) / "word-pictures.png",
                           fs::copy_options::overwrite_existing);
     }
+    ParallelFor(albumMedia.size(), o.jobs, [&](size_t i) {
+        thread_local std::unique_ptr<FontFile> emoji;
+        if (!emoji) emoji = std::make_unique<FontFile>(emojiPath);
+        WriteWordPicture(*emoji, albumMedia[i], o.outDir, albumFile);
+    });
 
     // Speech: every letter's name and its three short vowels, every word.
     std::vector<SpeechClip> speech;
@@ -327,6 +340,8 @@ void BuildAll(const PipelineOptions& o) {
     }
     for (const WordData& w : words)
         speech.push_back({"words/" + w.id, WordSay(w), wordsFile + ": " + w.field + ".text"});
+    for (const WordData& w : albumMedia)
+        speech.push_back({"words/" + w.id, WordSay(w), albumFile + ": " + w.field + ".text"});
     // A recording in the voice folder wins over the synthesiser.
     {
         std::vector<std::string> names;
@@ -434,6 +449,7 @@ void BuildAll(const PipelineOptions& o) {
     SaveJsonFile((fs::path(o.outDir) / "sounds.manifest.json").string(),
                  {{"sounds", soundList}, {"speech", {{"recorded", recordedList}, {"synthetic", syntheticList}}}});
     WriteTemplates(o.outDir, {{"letters", letters}}, wordsManifest);
+    WritePuzzleTemplates(o.outDir, album, set);
     std::ofstream(stamp.string()) << "built\n";
 }
 
