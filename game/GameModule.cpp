@@ -13,6 +13,7 @@
 #include "game/minigames/common/IdleHint.h"
 #include "game/minigames/common/SummaryOpener.h"
 #include "game/minigames/common/SummaryPopup.h"
+#include "game/minigames/puzzle/PuzzleModule.h"
 #include "game/minigames/sorting/SortingModule.h"
 #include "game/robot/ScenePlayer.h"
 #include "game/tracing/CompoundShape.h"
@@ -74,5 +75,6 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<SummaryPopup>("SummaryPopup");
     registry.Register<IdleHint>("IdleHint");
     RegisterScenePlayers();
+    RegisterPuzzleComponents(registry);
 }
 }  // namespace game

@@ -41,17 +41,34 @@ void ThemeChanger::SetTheme(const engine::Asset<engine::Sprite>& picture) {
     engine::Sprite* s = picture.Get();
     themeColor_ =
         s && s->texture && s->texture->isReadable() ? Theme::AverageColorFromTexture(*s->texture) : defaultTheme;
+    themed_ = true;
 }
 
-engine::Color ThemeChanger::ChangeHue(const engine::Color& color) const {
+engine::Color ThemeChanger::ChangeHue(const engine::Color& color) {
+    EnsureTheme();
     return Theme::ChangeHue(color, themeColor_);
 }
 
 void ThemeChanger::ApplyTheme(const engine::Asset<engine::Sprite>& picture) {
     SetTheme(picture);
-    if (auto* b = background.Get()) b->color = ChangeHue(b->color);
-    if (auto* p = pattern.Get()) p->color = ChangeHue(p->color);
-    if (auto* f = floor.Get()) f->color = ChangeHue(f->color);
+    if (auto* b = background.Get()) b->color = Theme::ChangeHue(b->color, themeColor_);
+    if (auto* p = pattern.Get()) p->color = Theme::ChangeHue(p->color, themeColor_);
+    if (auto* f = floor.Get()) f->color = Theme::ChangeHue(f->color, themeColor_);
+}
+
+void ThemeChanger::EnsureTheme() {
+    if (themed_) return;
+    engine::Asset<engine::Sprite> picture;
+    for (const auto& c : object().components())
+        if (auto* source = dynamic_cast<const ThemePictureSource*>(c.get())) {
+            picture = source->ThemePicture();
+            break;
+        }
+    ApplyTheme(picture);
+}
+
+void ThemeChanger::OnStart() {
+    EnsureTheme();
 }
 
 void ThemeChanger::Reflect(engine::Reflector& r) {

@@ -18,6 +18,7 @@
 #include "engine/render/RenderModule.h"
 #include "game/GameModule.h"
 #include "game/common/AudioSources.h"
+#include "game/minigames/puzzle/PuzzleAlbumManager.h"
 #include "game/tracing/MainManager.h"
 #include "game/tracing/ShapesManager.h"
 #include "game/tracing/UserTraceInput.h"
@@ -46,6 +47,7 @@ inline void ClearGameStatics() {
     game::UserTraceInput::instance.Reset();
     game::AudioSources::instance.Reset();
     game::ABCGameManager::instance.Reset();
+    game::PuzzleAlbumManager::Instance.Reset();
 }
 
 // The engine's state dump, parsed, with lookups by object path.

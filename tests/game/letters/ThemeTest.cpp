@@ -72,7 +72,8 @@ TEST_F(ThemeText, ThemeChangerReHuesItsLayersFromThePictureOrItsDefault) {
         {"name": "Pattern", "components": [{"type": "SpriteRenderer", "color": "#808080"}]},
         {"name": "Floor", "components": [{"type": "Image", "color": "#0000FF80"}]})"));
     auto* changer = Find("Game Controller")->GetComponent<game::ThemeChanger>();
-    ExpectColor(changer->ThemeColor(), {0, 0, 0, 0}, "before a theme is set");
+    // Started without a picture to take its theme from: the default, never (0, 0, 0, 0).
+    ExpectColor(changer->ThemeColor(), {0, 1, 0, 1}, "started without a picture");
     changer->ApplyTheme(engine::Asset<engine::Sprite>{nullptr, "letters-test/red-blue"});
     ExpectColor(changer->ThemeColor(), {0.5f, 0, 0.5f, 1}, "picture mean");
     ExpectColor(Find("Background")->GetComponent<engine::SpriteRenderer>()->color, {1, 0, 1, 1}, "background");

@@ -205,7 +205,8 @@ TEST_F(Tracing, ResetAfterHelpBeforeTheFillIsFullFinishesNothing) {
 
 TEST_F(Tracing, NavigationWrapsForwardAndIsLockedBackward) {
     Start(2);
-    engine::Object* before = &shape()->object();
+    // Handles, not addresses: a new letter may be built where the old one's memory was.
+    const engine::Handle before = shape()->object().handle();
     game->PreviousShape();  // 2 -> 1, the word
     EXPECT_EQ(game::ShapesManager::Shape::selectedShapeID, 1);
     EXPECT_NE(game->compoundShape.Get(), nullptr);
@@ -214,12 +215,12 @@ TEST_F(Tracing, NavigationWrapsForwardAndIsLockedBackward) {
     EXPECT_EQ(game::ShapesManager::Shape::selectedShapeID, 0);
     EXPECT_EQ(game->compoundShape.Get(), nullptr);
     EXPECT_EQ(engine.FindObjectsOfType<game::Shape>().size(), 1u);  // the old letters are gone
-    EXPECT_NE(&shape()->object(), before);
+    EXPECT_NE(shape()->object().handle(), before);
 
-    engine::Object* first = &shape()->object();
+    const engine::Handle first = shape()->object().handle();
     game->PreviousShape();
     EXPECT_EQ(game::ShapesManager::Shape::selectedShapeID, 0);
-    EXPECT_EQ(&shape()->object(), first);  // nothing rebuilt
+    EXPECT_EQ(shape()->object().handle(), first);  // nothing rebuilt
     EXPECT_EQ(Started("tracing-locked"), 1);
 
     // Locked letters are built all the same.
