@@ -1,5 +1,6 @@
 // Every game's robot player, by the game's scene name (see ScenePlayer.h for how to add one).
 #include "game/minigames/balloons/BalloonsPlayer.h"
+#include "game/minigames/puzzle/PuzzlePlayer.h"
 #include "game/robot/ScenePlayer.h"
 
 namespace game {
@@ -7,6 +8,8 @@ namespace game {
 void RegisterScenePlayers() {
     // One line per game: ScenePlayers::Add("Balloons", MakePlayer<BalloonsPlayer>);
     ScenePlayers::Add("Balloons", MakePlayer<BalloonsPlayer>);
+    ScenePlayers::Add("PuzzleLevels", MakePlayer<PuzzleLevelsPlayer>);
+    ScenePlayers::Add("Puzzle", MakePlayer<PuzzlePlayer>);
 }
 
 }  // namespace game

@@ -4,11 +4,13 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
 #include "game/letters/LettersLoader.h"
+#include "game/minigames/common/IdleHint.h"
 #include "game/minigames/common/SummaryPopup.h"
 #include "game/minigames/puzzle/BrickController.h"
 #include "game/minigames/puzzle/PuzzleAlbumManager.h"
@@ -72,6 +74,32 @@ void PuzzleGameController::OnStart() {
         StartRoutine(CreateEmptySlot(letter));
     }
     if (auto* area = spwanArea.Get()) area->object().SetActive(false);
+    // A child who stops is shown the next brick going to its slot.
+    if (auto* hint = object().GetComponent<IdleHint>()) {
+        engine::Ref<PuzzleGameController> self = this;
+        hint->moveSource = [self](engine::Vec3& from, engine::Vec3& to) {
+            PuzzleGameController* gc = self.Get();
+            return gc && gc->NextMove(from, to);
+        };
+    }
+}
+
+bool PuzzleGameController::NextMove(engine::Vec3& from, engine::Vec3& to) const {
+    if (!slots || !bricks) return false;
+    for (int s = 0; s < slots->childCount(); ++s) {
+        const SlotController* slot = slots->GetChild(s)->object().GetComponentInChildren<SlotController>();
+        if (!slot || !slot->IsEmpty() || !slot->shape) continue;
+        for (int b = 0; b < bricks->childCount(); ++b) {
+            engine::Transform* brick = bricks->GetChild(b);
+            const BrickController* c = brick->object().GetComponent<BrickController>();
+            if (!c || !c->shape || !IsItemDynamic(&brick->object())) continue;
+            if (c->shape->object().name != slot->shape->object().name) continue;
+            from = brick->position();
+            to = slot->transform().position();
+            return true;
+        }
+    }
+    return false;
 }
 
 engine::Routine PuzzleGameController::CreateBrick(engine::Ref<Shape> letter) {

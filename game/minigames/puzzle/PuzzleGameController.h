@@ -49,6 +49,10 @@ public:
     // The album's next word; the scene reloads itself after it (the popup's next-word button).
     void SetNextWord();
 
+    // The next right move: a loose brick (from) and the centre of the first empty slot of its
+    // letter (to), in world units; false when there is none.
+    bool NextMove(engine::Vec3& from, engine::Vec3& to) const;
+
     // The picture the scene's theme is taken from: the current word's.
     engine::Asset<engine::Sprite> ThemePicture() const override;
 

@@ -380,6 +380,7 @@ void BuildAll(const PipelineOptions& o) {
     // A word taken out of the table takes its picture and clip with it.
     std::set<std::string> ids;
     for (const WordData& w : words) ids.insert(w.id);
+    for (const WordData& w : albumMedia) ids.insert(w.id);
     for (const char* dir : {"sprites/words", "sounds/words"}) {
         const fs::path d = fs::path(o.outDir) / dir;
         std::vector<fs::path> stale;
