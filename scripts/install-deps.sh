@@ -13,6 +13,8 @@ PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang clang-format clang-tidy libclang-rt-14-dev
+  # the engine core's tests as a 32-bit program
+  g++-multilib
   # content pipeline
   fonts-noto-core fonts-noto-color-emoji espeak-ng sox libharfbuzz-bin libpng-dev
   # looking at the game without a screen

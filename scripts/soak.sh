@@ -22,9 +22,9 @@ if [ ! -x "$build/app/quillary" ]; then
 fi
 
 "$build/app/quillary" --headless --autoplay --letters "$letters" --frames $((letters * 3000)) \
-  --prefs "$work/prefs.db" --log "$work/soak.log" --fail-on-error >/dev/null 2>&1
+  --prefs "$work/prefs.db" --log "$work/soak.log" --fail-on-error >"$work/soak.out" 2>/dev/null
 rc=$?
-kb() { sed -n "s/.*autoplay: letter $1 done, resident memory \([0-9]*\) kB.*/\1/p" "$work/soak.log" | tail -1; }
+kb() { sed -n "s/.*autoplay: letter $1 done, resident memory \([0-9]*\) kB.*/\1/p" "$work/soak.out" | tail -1; }
 base="${SOAK_BASE:-28}"
 ten="$(kb 10)"
 early="$(kb "$base")"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The test command: installs what is missing, builds and runs every test in the release preset,
-# then again with AddressSanitizer + UndefinedBehaviorSanitizer (the asan preset), then fuzzes
-# the file loaders for a bounded time (scripts/fuzz.sh).
+# The test command: installs what is missing, checks the house rules (format, boundaries:
+# scripts/check-rules.sh), builds and runs every test in the release preset, then again with
+# AddressSanitizer + UndefinedBehaviorSanitizer (the asan preset), then the engine core's tests
+# as a 32-bit program (the core32 preset), then fuzzes the file loaders for a bounded time
+# (scripts/fuzz.sh).
 # Exits non-zero on any failure; the last line sums it up.
 set -uo pipefail
 
@@ -38,6 +40,14 @@ finish() {
 if ! bash scripts/install-deps.sh; then
   failures+=("dependencies")
   finish
+fi
+
+echo "== rules"
+if bash scripts/check-rules.sh; then
+  results+=("rules passed")
+else
+  failures+=("rules")
+  results+=("rules failed")
 fi
 
 # run_preset NAME: configure, build, test. Returns 2 when the build itself failed.
@@ -84,6 +94,11 @@ if [ $? -ne 2 ]; then
 else
   results+=("asan skipped")
 fi
+unset ASAN_OPTIONS UBSAN_OPTIONS
+
+# The core on a 32-bit target (as on 32-bit ARM phones): it links without SDL, so the machine's
+# multilib compiler is all it needs.
+run_preset core32
 
 # Third stage: the file loaders under libFuzzer (clang, its own build in build/fuzz).
 echo "== fuzz"

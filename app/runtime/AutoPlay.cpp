@@ -87,9 +87,11 @@ void AutoPlayer::Step(float dt) {
             if (game::RobotChild::CelebrationOpen()) {
                 celebrated_ = true;
                 ++done_;
-                // One line per letter: soak runs compare the resident memory between letters.
-                engine::Log::Info("autoplay: letter " + std::to_string(done_) + " done, resident memory " +
-                                  std::to_string(ResidentKilobytes()) + " kB");
+                // One line per letter: soak runs compare the resident memory between letters. The
+                // figure goes to stdout, not the log, so the run's dump stays the same run to run.
+                engine::Log::Info("autoplay: letter " + std::to_string(done_) + " done");
+                std::printf("autoplay: letter %d done, resident memory %ld kB\n", done_, ResidentKilobytes());
+                std::fflush(stdout);
                 cooldown_ = 40;  // the popup's opening pop
             }
         } else if (done_ < letters_) {

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/Compat.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
@@ -93,7 +94,7 @@ std::string DataManager::ColorToText(const engine::Color& c) {
     const float parts[4] = {c.r, c.g, c.b, c.a};
     for (int i = 0; i < 4; ++i) {
         char buf[32];
-        auto res = std::to_chars(buf, buf + sizeof buf, parts[i]);
+        auto res = engine::ToChars(buf, buf + sizeof buf, parts[i]);
         if (i) out += ',';
         out.append(buf, res.ptr);
     }
@@ -111,7 +112,7 @@ bool DataManager::ParseColorText(const std::string& text, engine::Color& out, st
         size_t comma = text.find(',', start);
         std::string part = Trim(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
         float v = 0;
-        auto res = std::from_chars(part.data(), part.data() + part.size(), v);
+        auto res = engine::FromChars(part.data(), part.data() + part.size(), v);
         if (part.empty() || res.ec != std::errc() || res.ptr != part.data() + part.size() || !std::isfinite(v)) {
             error = "part " + std::to_string(i + 1) + " ('" + part + "') is not a number";
             return false;

@@ -27,3 +27,11 @@ if(XVFB_RUN)
                    -DFILE=${run_dir}/w.json "-DFILE_MATCHES=\"tracingMode\": \"LINE\"" -P ${run_check})
   set_tests_properties(quillary_window_autotrace_line_mode PROPERTIES RUN_SERIAL TRUE)
 endif()
+
+# Headless runs are deterministic: the same robot play from the same fresh state gives the same
+# dump, byte for byte.
+add_test(NAME quillary_autoplay_is_deterministic
+         COMMAND ${CMAKE_COMMAND}
+                 "-DCOMMAND=$<TARGET_FILE:quillary>;--headless;--autoplay;--letters;3;--fail-on-error;--prefs;${run_dir}/same.db;--dump;${run_dir}/same.json"
+                 -DOUTPUT_FILE=${run_dir}/same.json "-DFRESH=${run_dir}/same.db;${run_dir}/same.db-wal;${run_dir}/same.db-shm"
+                 -P ${CMAKE_CURRENT_SOURCE_DIR}/cli/scripts/SameTwice.cmake)

@@ -1,10 +1,10 @@
 #include "engine/physics/PhysicsSystem.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 #include "core/EngineInternals.h"
+#include "engine/core/Compat.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Collider2D.h"
@@ -41,7 +41,7 @@ Handle Unpack(uint64_t v) {
 }
 
 void Key(std::vector<uint32_t>& k, float v) {
-    k.push_back(std::bit_cast<uint32_t>(v));
+    k.push_back(BitCast<uint32_t>(v));
 }
 void Key(std::vector<uint32_t>& k, Vec2 v) {
     Key(k, v.x);

@@ -2,6 +2,7 @@
 // Weak handles to engine objects and components. A Ref reads as empty once its target is
 // destroyed; dereferencing an empty Ref throws MissingReferenceError, which the engine catches
 // at every callback boundary and logs.
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -19,8 +20,16 @@ struct Handle {
     explicit operator bool() const { return index != 0; }
 };
 
+// Packs in 64 bits and folds to size_t, so it is the same on 32-bit targets (where a 32-bit
+// size_t shifted by 32 is undefined) as far as their width allows.
 struct HandleHash {
-    size_t operator()(const Handle& h) const { return (size_t(h.index) << 32) ^ h.generation; }
+    size_t operator()(const Handle& h) const {
+        const uint64_t packed = (uint64_t{h.index} << 32) | h.generation;
+        if constexpr (sizeof(size_t) >= sizeof(uint64_t))
+            return static_cast<size_t>(packed);
+        else
+            return static_cast<size_t>(packed ^ (packed >> 32));
+    }
 };
 
 // Process-wide table of live objects and components (main thread only).

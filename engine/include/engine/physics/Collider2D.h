@@ -3,12 +3,12 @@
 // nearest parent; without one it is static and follows its object's transform (position,
 // rotation and scale), brought up to date before every query and physics step. Only active,
 // enabled colliders take part. The object's layer is the collider's layer.
-#include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/core/Bounds.h"
+#include "engine/core/Compat.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -54,7 +54,7 @@ public:
     virtual bool ShapeChanged() const = 0;
 
 protected:
-    static bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+    static bool SameBits(float a, float b) { return BitCast<uint32_t>(a) == BitCast<uint32_t>(b); }
     static bool SameBits(Vec2 a, Vec2 b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y); }
     // The shared fields: offset and density.
     bool BaseChanged() const { return !SameBits(offset, builtOffset_) || !SameBits(density, builtDensity_); }
