@@ -10,6 +10,8 @@
 #include "game/letters/Theme.h"
 #include "game/letters/WordExample.h"
 #include "game/minigames/balloons/BalloonsModule.h"
+#include "game/minigames/classroom/ClassroomGameController.h"
+#include "game/minigames/classroom/ModuleButton.h"
 #include "game/minigames/common/IdleHint.h"
 #include "game/minigames/common/SummaryOpener.h"
 #include "game/minigames/common/SummaryPopup.h"
@@ -74,6 +76,8 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<SummaryOpener>("SummaryOpener");
     registry.Register<SummaryPopup>("SummaryPopup");
     registry.Register<IdleHint>("IdleHint");
+    registry.Register<Classroom::GameController>("Classroom.GameController");
+    registry.Register<Classroom::ModuleButton>("Classroom.ModuleButton");
     RegisterScenePlayers();
     RegisterPuzzleComponents(registry);
 }
