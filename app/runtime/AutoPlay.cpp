@@ -11,6 +11,9 @@
 #include "engine/render/RectTransform.h"
 #include "engine/ui/Popup.h"
 #include "engine/ui/SceneTransition.h"
+#include "game/minigames/classroom/ClassroomGameController.h"
+#include "game/minigames/classroom/ModuleButton.h"
+#include "game/minigames/common/SummaryPopup.h"
 
 namespace app {
 
@@ -24,11 +27,12 @@ static long ResidentKilobytes() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-AutoPlayer::AutoPlayer(engine::Engine& engine, int letters)
-    : engine_(engine), letters_(letters), lone_(game::ScenePlayers::Has(engine.activeSceneName())) {}
+AutoPlayer::AutoPlayer(engine::Engine& engine, int letters, bool games)
+    : engine_(engine), letters_(letters), lone_(game::ScenePlayers::Has(engine.activeSceneName())), games_(games) {}
 
 bool AutoPlayer::finished() const {
     if (lone_) return game_ && game_->finished();
+    if (games_) return toured_ && scene_ == "Main" && !engine::SceneTransition::inProgress();
     return done_ >= letters_ && game::RobotChild::CelebrationOpen();
 }
 
@@ -57,7 +61,13 @@ void AutoPlayer::Step(float dt) {
     if (engine_.activeSceneName() != scene_) {
         scene_ = engine_.activeSceneName();
         tracer_.reset();
-        game_ = game::ScenePlayers::Make(scene_, engine_);
+        game_.reset();
+        if (lone_ || (games_ && !played_)) game_ = game::ScenePlayers::Make(scene_, engine_, {.bounded = games_});
+        // Back in the classroom after a game: on to the next module.
+        if (games_ && played_ && scene_ == "Classroom") {
+            played_ = false;
+            ++module_;
+        }
         celebrated_ = false;
         cooldown_ = 30;  // let the new scene settle and its curtain lift
     }
@@ -65,8 +75,17 @@ void AutoPlayer::Step(float dt) {
         cooldown_ = cooldown_ > 0 ? cooldown_ - 1 : 0;
         return;
     }
-    if (game_) {
+    if (game_ && !played_) {
         game_->Step(dt);
+        if (games_ && !lone_ && game_->finished()) {
+            played_ = true;
+            ++gamesDone_;
+            engine::Log::Info("autoplay: game '" + scene_ + "' played, resident memory " +
+                              std::to_string(ResidentKilobytes()) + " kB");
+            cooldown_ = 40;  // the summary's opening pop
+        }
+    } else if (games_) {
+        TourStep();
     } else if (scene_ == "Main") {
         Tap("Canvas/TraceButton");
     } else if (scene_ == "Letters") {
@@ -102,6 +121,43 @@ void AutoPlayer::Step(float dt) {
             Tap(back ? &back->object() : nullptr, "the celebration popup's back button");
         }
     }
+}
+
+void AutoPlayer::TourStep() {
+    if (scene_ == "Main") {
+        if (!toured_) Tap("Canvas/GamesButton");
+        return;
+    }
+    if (scene_ == "Classroom") {
+        auto* classroom = engine_.FindObjectOfType<game::Classroom::GameController>();
+        const int modules = classroom ? static_cast<int>(classroom->scenes.size()) : 0;
+        // Sleeping modules and games the robot has not learnt yet are passed by.
+        while (module_ < modules && (!classroom->ModuleAwake(module_) ||
+                                     !game::ScenePlayers::Has(classroom->scenes[static_cast<size_t>(module_)])))
+            ++module_;
+        if (module_ >= modules) {
+            toured_ = true;
+            Tap("Canvas/BackButton");
+            return;
+        }
+        for (auto* button : engine_.FindObjectsOfType<game::Classroom::ModuleButton>())
+            if (button->index == module_) {
+                // The classroom waits a second before its curtain falls.
+                if (Tap(&button->object(), "the classroom's module " + std::to_string(module_))) cooldown_ = 90;
+                return;
+            }
+        waiting_ = "the classroom's button for module " + std::to_string(module_);
+        return;
+    }
+    // A game played (or a scene on the way, such as a game's level pages): one screen up,
+    // through the summary's back button while it is open.
+    for (auto* summary : engine_.FindObjectsOfType<game::SummaryPopup>())
+        if (auto* popup = summary->object().GetComponent<engine::Popup>(); popup && popup->isOpen()) {
+            engine::Transform* back = summary->transform().Find("BackButton");
+            Tap(back ? &back->object() : nullptr, "the summary's back button");
+            return;
+        }
+    Tap("Canvas/BackButton");
 }
 
 }  // namespace app

@@ -39,19 +39,28 @@ private:
 
 class AppPlayer final : public RunPlayer {
 public:
-    AppPlayer(engine::Engine& engine, int letters) : player_(engine, letters), letters_(letters) {}
+    AppPlayer(engine::Engine& engine, int letters, bool games)
+        : player_(engine, letters, games), letters_(letters), games_(games) {}
     void Step(float dt) override { player_.Step(dt); }
     bool finished() const override { return player_.finished(); }
     bool endless() const override { return player_.endless(); }
     std::string Unfinished(int frames) const override {
+        if (games_)
+            return "--autoplay --games: " + std::to_string(player_.gamesDone()) + " games played after " +
+                   std::to_string(frames) + " frames, waiting for " + player_.waitingFor();
         return "--autoplay: " + std::to_string(player_.lettersDone()) + " of " + std::to_string(letters_) +
                " letters done after " + std::to_string(frames) + " frames, waiting for " + player_.waitingFor();
     }
-    int DefaultFrames() const override { return kFramesPerLetter * letters_; }
+    // The tour: a minute for each game that has a player, and one for the way.
+    int DefaultFrames() const override {
+        return games_ ? kFramesPerLetter * (1 + static_cast<int>(game::ScenePlayers::Scenes().size()))
+                      : kFramesPerLetter * letters_;
+    }
 
 private:
     AutoPlayer player_;
     int letters_;
+    bool games_;
 };
 
 void ApplyPrefs(engine::Engine& engine, const std::vector<std::string>& prefs) {
@@ -84,7 +93,7 @@ std::unique_ptr<RunPlayer> MakeRunPlayer(engine::Engine& engine, const RunOption
         game::RobotChild::ParseMode(options.autotrace, mode);
         return std::make_unique<TracingPlayer>(engine, mode);
     }
-    if (options.autoplay) return std::make_unique<AppPlayer>(engine, options.letters);
+    if (options.autoplay) return std::make_unique<AppPlayer>(engine, options.letters, options.games);
     return nullptr;
 }
 

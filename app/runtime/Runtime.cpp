@@ -93,6 +93,9 @@ int ParseCommandLine(int argc, char** argv, RunOptions& o) {
     cli.add_flag("--autoplay", o.autoplay,
                  "A robot child plays from the first scene: grid, letter, words, tracing, next letter; the run "
                  "ends when the last letter's celebration popup is open");
+    cli.add_flag("--games", o.games,
+                 "With --autoplay: from the main menu into the classroom, each game that has a scene played "
+                 "once, and back to the main menu");
     cli.add_option("--letters", o.letters, "Letters the --autoplay robot plays (default 1)")
         ->check(CLI::Range(1, 1000));
     cli.add_option("--letter", o.letter, "Index of the current letter, set before the scene loads")
@@ -108,6 +111,10 @@ int ParseCommandLine(int argc, char** argv, RunOptions& o) {
         return code == 0 ? 0 : 2;
     }
     o.framesGiven = frames->count() > 0;
+    if (o.games && !o.autoplay) {
+        std::fprintf(stderr, "quillary: --games goes with --autoplay\n");
+        return 2;
+    }
     // Each option works with and without a window, except these two, which say why.
     if (!o.headless && dt->count() > 0) {
         std::fprintf(stderr,

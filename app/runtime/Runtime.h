@@ -32,6 +32,7 @@ struct RunOptions {
     int letter = -1;                        // current letter index set before the scene loads; -1: unchanged
     bool autoplay = false;                  // a robot child plays the app from the first scene for `letters` letters
     int letters = 1;
+    bool games = false;             // with autoplay: the tour of every game in the classroom instead of letters
     std::string renderer = "auto";  // window renderer: auto, software or accelerated
 };
 

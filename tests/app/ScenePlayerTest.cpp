@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -27,7 +28,56 @@ constexpr const char* kTapToWin = R"({"objects": [
                                       "method": "OpenPopup"}]}]},
     {"name": "Summary", "active": false, "components": [
       {"type": "RectTransform", "sizeDelta": [800, 500]}, {"type": "Image"}, {"type": "Popup"},
-      {"type": "SummaryPopup"}]}]}]})";
+      {"type": "SummaryPopup", "backScene": "Classroom"}], "children": [
+      {"name": "BackButton", "components": [
+        {"type": "RectTransform", "sizeDelta": [200, 200]}, {"type": "Image"},
+        {"type": "Button", "onClick": [{"target": {"path": "Canvas/Summary"}, "type": "SummaryPopup",
+                                        "method": "Back"}]}]}]}]}]})";
+
+// A button that leaves for `scene`, on a canvas.
+std::string LeaveButton(const std::string& name, const std::string& scene, int x) {
+    return R"({"name": ")" + name + R"(", "components": [
+      {"type": "RectTransform", "anchoredPosition": [)" +
+           std::to_string(x) + R"(, 0], "sizeDelta": [200, 200]},
+      {"type": "Image"}, {"type": "SceneTransition", "sceneName": ")" +
+           scene + R"(", "duration": 0.2},
+      {"type": "Button", "onClick": [{"target": {"path": "Canvas/)" +
+           name + R"("}, "type": "SceneTransition",
+                                      "method": "StartTransition"}]}]})";
+}
+
+// A main menu with its games button, and a classroom of one game and one sleeping module.
+std::string MainScene() {
+    return R"({"objects": [{"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera"}]},
+      {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}], "children": [)" +
+           LeaveButton("GamesButton", "Classroom", 0) + "]}]}";
+}
+std::string ModuleButton(int index, int x) {
+    return R"({"name": "Module)" + std::to_string(index) + R"(", "components": [
+      {"type": "RectTransform", "anchoredPosition": [)" +
+           std::to_string(x) + R"(, -300], "sizeDelta": [200, 200]},
+      {"type": "Image"},
+      {"type": "Classroom.ModuleButton", "controller": {"path": "Classroom", "type": "Classroom.GameController"},
+       "index": )" +
+           std::to_string(index) + R"(},
+      {"type": "Button", "onClick": [{"target": {"path": "Canvas/Module)" +
+           std::to_string(index) + R"("},
+                                      "type": "Classroom.ModuleButton", "method": "Press"}]}]})";
+}
+std::string ClassroomScene() {
+    return R"({"objects": [{"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera"}]},
+      {"name": "Classroom", "components": [
+        {"type": "Classroom.GameController", "intro": {"path": "Canvas/Intro"},
+         "moduleImageParent": {"path": "Canvas/Intro"},
+         "modulesPrefabs": [{"path": "Canvas/Picture"}, {"path": "Canvas/Picture"}, {"path": "Canvas/Picture"}],
+         "scenes": ["Sleeping", "TapToWin", "Unplayed"]},
+        {"type": "SceneTransition", "duration": 0.2}]},
+      {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}], "children": [)" +
+           LeaveButton("BackButton", "Main", -600) + "," + ModuleButton(0, -300) + "," + ModuleButton(1, 0) + "," +
+           ModuleButton(2, 300) + R"(,
+        {"name": "Picture", "components": [{"type": "RectTransform"}]},
+        {"name": "Intro", "active": false, "components": [{"type": "RectTransform"}]}]}]})";
+}
 
 // Presses the button after a short look, or presses beside it.
 class TapPlayer : public game::ScenePlayer {
@@ -62,6 +112,7 @@ struct Case {
     std::function<std::unique_ptr<game::ScenePlayer>(Engine&, const game::PlayRound&)> make;
     int exitCode;
     const char* logged;  // in the error, or empty for none
+    bool tour = false;   // from "Main" through the classroom (--games)
 };
 
 class ScenePlayers : public ::testing::TestWithParam<Case> {};
@@ -73,12 +124,18 @@ TEST_P(ScenePlayers, AutoplayOnAGameScenePlaysItWithItsPlayer) {
     const fs::path dir = fs::temp_directory_path() / ("quillary-players-" + std::to_string(::getpid()) + c.name);
     fs::create_directories(dir / "scenes");
     std::ofstream(dir / "scenes" / "TapToWin.json") << kTapToWin;
+    // For the tour: a game scene the robot has no player for, which it passes by.
+    std::ofstream(dir / "scenes" / "Unplayed.json") << kTapToWin;
+    std::ofstream(dir / "scenes" / "Main.json") << MainScene();
+    std::ofstream(dir / "scenes" / "Classroom.json") << ClassroomScene();
     game::ScenePlayers::Add("TapToWin", c.make);
 
     app::RunOptions o;
     o.headless = true;
-    o.scene = "TapToWin";
+    o.scene = c.tour ? "Main" : "TapToWin";
     o.autoplay = true;
+    o.games = c.tour;
+    o.dumpFile = (dir / "dump.json").string();
     // Only the endless game is given its frames; the others must end on their own.
     o.frames = 300;
     o.framesGiven = std::string(c.name) == "Endless";
@@ -89,6 +146,15 @@ TEST_P(ScenePlayers, AutoplayOnAGameScenePlaysItWithItsPlayer) {
     std::string errors;
     for (auto& e : Log::Entries())
         if (e.level >= LogLevel::Error) errors += e.message + "\n";
+    if (c.tour) {
+        std::ifstream in(dir / "dump.json");
+        const auto dump = nlohmann::json::parse(in, nullptr, false);
+        std::string played;
+        for (auto& e : Log::Entries())
+            if (e.message.find("autoplay: game") == 0) played += e.message.substr(0, e.message.find(',')) + ";";
+        EXPECT_EQ(played, "autoplay: game 'TapToWin' played;");
+        EXPECT_EQ(dump.value("activeScene", ""), "Main");
+    }
     if (*c.logged)
         EXPECT_NE(errors.find(c.logged), std::string::npos) << errors;
     else
@@ -98,14 +164,16 @@ TEST_P(ScenePlayers, AutoplayOnAGameScenePlaysItWithItsPlayer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Players, ScenePlayers,
-    ::testing::Values(Case{"Wins",
-                           [](Engine& e, const game::PlayRound& r) { return std::make_unique<TapPlayer>(e, r, false); },
-                           0, ""},
-                      // Pressing beside the button wins nothing: the player goes through the pointer.
-                      Case{"Misses",
-                           [](Engine& e, const game::PlayRound& r) { return std::make_unique<TapPlayer>(e, r, true); },
-                           1, "--autoplay"},
-                      Case{"Endless", game::MakePlayer<EndlessPlayer>, 0, ""}),
+    ::testing::Values(
+        Case{"Wins", [](Engine& e, const game::PlayRound& r) { return std::make_unique<TapPlayer>(e, r, false); }, 0,
+             ""},
+        // Pressing beside the button wins nothing: the player goes through the pointer.
+        Case{"Misses", [](Engine& e, const game::PlayRound& r) { return std::make_unique<TapPlayer>(e, r, true); }, 1,
+             "--autoplay"},
+        Case{"Endless", game::MakePlayer<EndlessPlayer>, 0, ""},
+        // Main, the classroom, the one game that has a player, back to the classroom, and Main.
+        Case{"Tour", [](Engine& e, const game::PlayRound& r) { return std::make_unique<TapPlayer>(e, r, false); }, 0,
+             "", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
