@@ -51,9 +51,9 @@ public:
         return "--autoplay: " + std::to_string(player_.lettersDone()) + " of " + std::to_string(letters_) +
                " letters done after " + std::to_string(frames) + " frames, waiting for " + player_.waitingFor();
     }
-    // The tour: a minute for each game that has a player, and one for the way.
+    // The tour: two minutes for each game that has a player, and one for the way.
     int DefaultFrames() const override {
-        return games_ ? kFramesPerLetter * (1 + static_cast<int>(game::ScenePlayers::Scenes().size()))
+        return games_ ? kFramesPerLetter * (1 + 2 * static_cast<int>(game::ScenePlayers::Scenes().size()))
                       : kFramesPerLetter * letters_;
     }
 
