@@ -105,6 +105,16 @@ std::string Half(const std::string& s) {
     return s.substr(0, s.size() / 2);
 }
 
+// `inner` wrapped `levels` times in `open` ... `close`.
+std::string Nested(const std::string& open, const std::string& inner, const std::string& close, int levels) {
+    std::string out;
+    out.reserve((open.size() + close.size()) * static_cast<size_t>(levels) + inner.size());
+    for (int i = 0; i < levels; ++i) out += open;
+    out += inner;
+    for (int i = 0; i < levels; ++i) out += close;
+    return out;
+}
+
 TEST_F(Damaged, SceneFilesNameFileAndField) {
     const std::string sandbox = RealContent("scenes/Sandbox.json");
     ASSERT_FALSE(sandbox.empty());
@@ -128,6 +138,13 @@ TEST_F(Damaged, SceneFilesNameFileAndField) {
         {"UnknownType", R"({"objects": [{"name": "X", "components": [{"type": "NoSuchThing"}]}]})", "NoSuchThing"},
         {"TypeMissing", R"({"objects": [{"name": "X", "components": [{"enabled": true}]}]})", "type"},
         {"BadChildren", R"({"objects": [{"name": "X", "children": "none"}]})", "children"},
+        // Deep nesting once ended the program (one call per level, and the whole bad value
+        // written into the message).
+        {"DeepChildren",
+         R"({"objects": [)" + Nested(R"({"name": "N", "children": [)", R"({"name": "Leaf"})", "]}", 20000) + "]}",
+         "nested deeper than 100 levels"},
+        {"DeepNonObjectEntry", R"({"objects": [{"name": "X", "children": [)" + Nested("[", "1", "]", 100000) + "]}]}",
+         "must be a JSON object, got [[[[[[[...]]]]]]]"},
         {"MissingTemplate", R"({"objects": [{"name": "X", "template": "NoSuchTemplate"}]})", "NoSuchTemplate"},
         // Keys of the wrong kind that were once read before being checked.
         {"NameNotAString", R"({"objects": [{"name": [{"type": "Camera"}]}]})", "name"},
@@ -146,6 +163,8 @@ TEST_F(Damaged, SceneFilesNameFileAndField) {
         WriteText(dir / file, c.text);
         engine->LoadSceneNow(c.name);
         EXPECT_TRUE(ErrorNames(c.name, c.field)) << Errors();
+        // Messages stay short whatever the file holds.
+        for (auto& e : Log::Entries()) EXPECT_LT(e.message.size(), 400u) << e.message.substr(0, 400);
         ExpectStillRunning();
     }
 }

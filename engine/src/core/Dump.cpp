@@ -9,6 +9,41 @@ namespace engine {
 
 using json = nlohmann::json;
 
+namespace {
+void AppendExcerpt(const json& j, std::string& out, size_t limit, int depth) {
+    constexpr int kShownLevels = 6;
+    if (out.size() > limit) return;
+    if (!j.is_array() && !j.is_object()) {
+        out += j.dump();
+        return;
+    }
+    const bool array = j.is_array();
+    if (depth >= kShownLevels && !j.empty()) {
+        out += array ? "[...]" : "{...}";
+        return;
+    }
+    out += array ? '[' : '{';
+    bool first = true;
+    for (auto it = j.begin(); it != j.end() && out.size() <= limit; ++it) {
+        if (!first) out += ',';
+        first = false;
+        if (!array) out += json(it.key()).dump() + ":";
+        AppendExcerpt(*it, out, limit, depth + 1);
+    }
+    out += array ? ']' : '}';
+}
+}  // namespace
+
+std::string JsonExcerpt(const json& j, size_t limit) {
+    std::string out;
+    AppendExcerpt(j, out, limit, 0);
+    if (out.size() > limit) {
+        out.resize(limit);
+        out += "...";
+    }
+    return out;
+}
+
 bool JsonToFloat(const json& j, float& out) {
     if (!j.is_number()) return false;
     const double d = j.get<double>();

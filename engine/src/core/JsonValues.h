@@ -1,6 +1,7 @@
 #pragma once
 // JSON conversions shared by the loader, the dump and calls by name.
 #include <nlohmann/json.hpp>
+#include <string>
 #include <unordered_map>
 
 #include "engine/core/Object.h"
@@ -8,6 +9,10 @@
 
 namespace engine {
 
+// A short text of a value for error messages: what dump() writes, cut after about `limit`
+// characters, with nesting past a few levels shown as [...] or {...}. Safe on values nested
+// any depth.
+std::string JsonExcerpt(const nlohmann::json& j, size_t limit = 80);
 // A number that fits a float (1e300 would become infinity); false otherwise.
 bool JsonToFloat(const nlohmann::json& j, float& out);
 // A whole number (also 3.0) that fits an int; false otherwise.

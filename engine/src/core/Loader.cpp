@@ -14,6 +14,9 @@ namespace engine {
 
 using json = nlohmann::json;
 
+// Object entries nest at most this deep in a scene or template file.
+constexpr int kMaxObjectDepth = 100;
+
 struct Engine::Loader {
     Loader(Engine& e, std::string f, Scene* s) : engine(e), file(std::move(f)), scene(s) {}
     Engine& engine;
@@ -21,6 +24,7 @@ struct Engine::Loader {
     Scene* scene = nullptr;  // absolute paths resolve in this scene (and live scenes)
     Object* root = nullptr;  // template loads: paths are relative to this root
     int errors = 0;
+    int depth = 0;  // of the object entry being built; 0 for a scene's roots
 
     struct PendingRef {
         void* value;
@@ -32,7 +36,12 @@ struct Engine::Loader {
 
     void Error(const std::string& where, const std::string& msg) {
         ++errors;
-        Log::Error(file + ": " + where + ": " + msg);
+        // A deep object's path can be long: its start and its end say where it is.
+        constexpr size_t kLongest = 200;
+        if (where.size() <= kLongest)
+            Log::Error(file + ": " + where + ": " + msg);
+        else
+            Log::Error(file + ": " + where.substr(0, 60) + "..." + where.substr(where.size() - 120) + ": " + msg);
     }
 
     Object* Build(const json& j, Object* parent, Scene* inScene, const std::string& where);
@@ -80,7 +89,7 @@ private:
 }  // namespace
 
 void Engine::Loader::ReadValue(void* value, const TypeOps& ops, const json& j, const std::string& where) {
-    auto wrong = [&](const std::string& expected) { Error(where, "expected " + expected + ", got " + j.dump()); };
+    auto wrong = [&](const std::string& expected) { Error(where, "expected " + expected + ", got " + JsonExcerpt(j)); };
     switch (ops.kind) {
         case FieldKind::Bool:
             if (j.is_boolean())
@@ -229,13 +238,13 @@ static bool ReadTransformKeys(Engine::Loader& l, Transform& t, const json& j, co
         if (it->is_number() && std::string(key) == "scale" && JsonToFloat(*it, s)) {
             out = {s, s, s};
         } else if (!ReadJsonValue(FieldKind::Vec3, &out, *it)) {
-            l.Error(where, std::string("'") + key + "' expects [x, y] or [x, y, z], got " + it->dump());
+            l.Error(where, std::string("'") + key + "' expects [x, y] or [x, y, z], got " + JsonExcerpt(*it));
         }
     };
     vec("position", t.localPosition);
     vec("scale", t.localScale);
     if (auto it = j.find("rotation"); it != j.end()) {
-        if (!JsonToFloat(*it, t.localRotation)) l.Error(where, "'rotation' expects degrees, got " + it->dump());
+        if (!JsonToFloat(*it, t.localRotation)) l.Error(where, "'rotation' expects degrees, got " + JsonExcerpt(*it));
     }
     return true;
 }
@@ -243,7 +252,7 @@ static bool ReadTransformKeys(Engine::Loader& l, Transform& t, const json& j, co
 Object* Engine::Loader::Build(const json& j, Object* parent, Scene* inScene, const std::string& parentWhere) {
     if (!j.is_object()) {
         Error(parentWhere.empty() ? "objects" : "object '" + parentWhere + "' children",
-              "an object entry must be a JSON object, got " + j.dump());
+              "an object entry must be a JSON object, got " + JsonExcerpt(j));
         return nullptr;
     }
     std::string name = StringOr(j, "name", "Object");
@@ -368,7 +377,14 @@ Object* Engine::Loader::Build(const json& j, Object* parent, Scene* inScene, con
     if (auto it = j.find("children"); it != j.end()) {
         if (!it->is_array()) {
             Error(where, "'children' must be an array");
+        } else if (depth + 1 >= kMaxObjectDepth && !it->empty()) {
+            // Each level is one call deeper: a file nested thousands deep would end the program.
+            Error(where, "children nested deeper than " + std::to_string(kMaxObjectDepth) + " levels are left out");
         } else {
+            struct Deeper {
+                int& level;
+                ~Deeper() { --level; }
+            } deeper{++depth};
             for (auto& cj : *it) Build(cj, o, inScene, path);
         }
     }
@@ -377,19 +393,19 @@ Object* Engine::Loader::Build(const json& j, Object* parent, Scene* inScene, con
 
 Object* Engine::Loader::FindTarget(const json& ref, const std::string& where) {
     if (auto it = ref.find("path"); it != ref.end() && !it->is_string()) {
-        Error(where, "a reference's 'path' must be a string, got " + it->dump());
+        Error(where, "a reference's 'path' must be a string, got " + JsonExcerpt(*it));
         return nullptr;
     }
     std::string path = StringOr(ref, "path", "");
     if (auto it = ref.find("template"); it != ref.end()) {
         Object* tpl = it->is_string() ? engine.GetTemplate(it->get<std::string>()) : nullptr;
         if (!tpl) {
-            Error(where, "referenced template " + it->dump() + " not found");
+            Error(where, "referenced template " + JsonExcerpt(*it) + " not found");
             return nullptr;
         }
         if (path.empty() || path == ".") return tpl;
         Transform* t = tpl->transform().Find(path);
-        if (!t) Error(where, "template " + it->dump() + " has no object at '" + path + "'");
+        if (!t) Error(where, "template " + JsonExcerpt(*it) + " has no object at '" + path + "'");
         return t ? &t->object() : nullptr;
     }
     if (root) {
@@ -421,7 +437,7 @@ Object* Engine::Loader::FindTarget(const json& ref, const std::string& where) {
 void Engine::Loader::ResolveRefs() {
     for (auto& r : refs) {
         if (auto it = r.ref.find("type"); it != r.ref.end() && !it->is_string())
-            Error(r.where, "a reference's 'type' must be a component type name, got " + it->dump());
+            Error(r.where, "a reference's 'type' must be a component type name, got " + JsonExcerpt(*it));
         Object* target = FindTarget(r.ref, r.where);
         if (!target) {
             r.ops->setHandle(r.value, Handle{});
