@@ -17,6 +17,7 @@
 #include "game/minigames/common/SummaryPopup.h"
 #include "game/minigames/puzzle/PuzzleModule.h"
 #include "game/minigames/sorting/SortingModule.h"
+#include "game/minigames/tanween/TanweenModule.h"
 #include "game/robot/ScenePlayer.h"
 #include "game/tracing/CompoundShape.h"
 #include "game/tracing/Curve.h"
@@ -80,5 +81,6 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<Classroom::ModuleButton>("Classroom.ModuleButton");
     RegisterScenePlayers();
     RegisterPuzzleComponents(registry);
+    Tanween::RegisterComponents(registry);
 }
 }  // namespace game

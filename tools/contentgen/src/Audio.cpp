@@ -278,6 +278,12 @@ std::vector<SoundRecipe> GameSounds() {
         r.notes.push_back(Pluck(0.45, G6, 0.9, -9));
         out.push_back(r);
     }
+    // A little fanfare for a solved question: up the chord and a bright held top.
+    out.push_back({"sfx/win",
+                   {Pluck(0, G5, 0.3, -7), Pluck(0.12, C6, 0.3, -7), Pluck(0.24, E6, 0.3, -7), Pluck(0.36, G6, 0.7, -6),
+                    Sine(0.36, C7, 0.6, -16), Sine(0.36, E6, 0.7, -14)},
+                   {"pad 0 0.3", "reverb 30 50 60", "remix 1"},
+                   -5});
     // A muted double knock: the letter is not open yet.
     out.push_back({"sfx/locked",
                    {{0, 0.09, "sine", "260:150", -3, 0.002, 0.07, {}},
