@@ -1,6 +1,8 @@
 // Every game's robot player, by the game's scene name (see ScenePlayer.h for how to add one).
 #include "game/minigames/balloons/BalloonsPlayer.h"
 #include "game/minigames/puzzle/PuzzlePlayer.h"
+#include "game/minigames/sorting/SortingPlayer.h"
+#include "game/minigames/tanween/TanweenPlayer.h"
 #include "game/robot/ScenePlayer.h"
 
 namespace game {
@@ -10,6 +12,8 @@ void RegisterScenePlayers() {
     ScenePlayers::Add("Balloons", MakePlayer<BalloonsPlayer>);
     ScenePlayers::Add("PuzzleLevels", MakePlayer<PuzzleLevelsPlayer>);
     ScenePlayers::Add("Puzzle", MakePlayer<PuzzlePlayer>);
+    ScenePlayers::Add("Sorting", MakePlayer<SortingImages::SortingPlayer>);
+    ScenePlayers::Add("Tanween", MakePlayer<Tanween::TanweenPlayer>);
 }
 
 }  // namespace game

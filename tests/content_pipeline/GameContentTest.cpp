@@ -66,9 +66,11 @@ TEST_P(GameWords, StopTheBuildNamingTheField) {
 }
 
 json& Marks(json& scene) {
-    for (auto& o : scene["objects"])
+    for (auto& o : scene["objects"]) {
+        if (!o.contains("components")) continue;
         for (auto& comp : o["components"])
             if (comp["type"] == "Tanween.GameController") return comp["tanweens"];
+    }
     throw std::runtime_error("no Tanween.GameController in the shipped scene");
 }
 

@@ -9,7 +9,10 @@
 #include "engine/core/Random.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RectTransform.h"
 #include "game/letters/WordExample.h"
+#include "game/minigames/common/IdleHint.h"
+#include "game/minigames/common/SummaryPopup.h"
 #include "game/minigames/sorting/SortingBox.h"
 #include "game/minigames/sorting/SortingItem.h"
 #include "game/tracing/Shape.h"
@@ -24,6 +27,10 @@ constexpr int kDraws = 8;
 }  // namespace
 
 void GameController::OnStart() {
+    if (auto* hint = object().GetComponent<IdleHint>()) {
+        engine::Ref<GameController> self(this);
+        hint->moveSource = [self](engine::Vec3& from, engine::Vec3& to) { return self && self->RightMove(from, to); };
+    }
     if (auto* b = backButton.Get()) b->SetActive(true);
     MakeShortListOfShapes();
     CreateWordExamplesList();
@@ -145,6 +152,29 @@ engine::Routine GameController::CreateImage() {
     co_await engine::NextFrame();
 }
 
+SortingItem* GameController::CurrentPicture() const {
+    engine::Object* items = engine::Engine::Current().Find("Items");
+    if (!items) return nullptr;
+    for (int i = items->transform().childCount(); i-- > 0;) {
+        auto* picture = items->transform().GetChild(i)->object().GetComponent<SortingItem>();
+        if (picture && picture->shapeImage && picture->shapeImage->object().CompareTag("Shape")) return picture;
+    }
+    return nullptr;
+}
+
+bool GameController::RightMove(engine::Vec3& from, engine::Vec3& to) const {
+    const SortingItem* picture = CurrentPicture();
+    const Shape* letter = picture ? picture->shape.Get() : nullptr;
+    if (!letter) return false;
+    for (auto& boxRef : boxes)
+        if (const SortingBox* box = boxRef.Get(); box && box->_shape && box->_shape->ID == letter->ID) {
+            from = picture->transform().position();
+            to = box->transform().position();
+            return true;
+        }
+    return false;
+}
+
 void GameController::OnUpdate() {
     const engine::Vec3 p = UserTouch::GetCurrentPlatformClickPosition(engine::Camera::main());
     mousePos = {p.x, p.y};
@@ -212,10 +242,82 @@ void GameController::PlaceBrick() {
 
 void GameController::FinishLevel() {
     if (auto* b = backButton.Get()) b->SetActive(false);
-    if (auto* popup = winPopup.Get())
-        popup->OpenPopup();
-    else
+    auto* opener = winPopup.Get();
+    if (!opener) {
         engine::Log::Error("SortingImages.GameController on '" + object().Path() + "': winPopup not set");
+        return;
+    }
+    FillSummary();
+    opener->OpenPopup();
+    StartRoutine(SayLetters());
+}
+
+namespace {
+// The letter a letter template stands for: its name up to the first '-' ("ب-baa").
+std::string LetterText(const Shape& letter) {
+    const std::string& name = letter.object().name;
+    return name.substr(0, name.find('-'));
+}
+}  // namespace
+
+void GameController::FillSummary() {
+    engine::Object* popup = winPopup->popup.Get();
+    auto* summary = popup ? popup->GetComponent<SummaryPopup>() : nullptr;
+    engine::Image* picture = summary ? summary->picture.Get() : nullptr;
+    engine::ArabicText* label = summary ? summary->text.Get() : nullptr;
+    if (!picture || !label) return;  // a plain popup: nothing to fill
+    auto& engine = engine::Engine::Current();
+    // Laid out like the boxes, right to left.
+    constexpr float x[maxShapes] = {260, 0, -260};
+    for (size_t i = 0; i < letters.size() && i < static_cast<size_t>(maxShapes); ++i) {
+        const Shape* letter = letters[i].Get();
+        if (!letter) continue;
+        engine::Asset<engine::Sprite> first;
+        for (auto& w : wordExamples)
+            if (const Shape* l = w ? FirstLetter(*w) : nullptr; l && l->ID == letter->ID) {
+                first = w->image;
+                break;
+            }
+        engine::Image* p = picture;
+        engine::ArabicText* t = label;
+        if (i > 0) {
+            p = engine.Instantiate(picture->object(), picture->transform().parent())->GetComponent<engine::Image>();
+            t = engine.Instantiate(label->object(), label->transform().parent())->GetComponent<engine::ArabicText>();
+        }
+        if (auto* r = dynamic_cast<engine::RectTransform*>(&p->transform())) {
+            r->anchoredPosition = {x[i], 145};
+            r->sizeDelta = {170, 170};
+        }
+        if (auto* r = dynamic_cast<engine::RectTransform*>(&t->transform())) {
+            r->anchoredPosition = {x[i], -5};
+            r->sizeDelta = {240, 190};
+        }
+        t->fontSize = 140;
+        if (i == 0) {
+            summary->wordPicture = first;
+            summary->wordText = LetterText(*letter);
+            summary->wordClip = letter->speech;
+        } else {
+            p->sprite = first;
+            t->SetText(LetterText(*letter));
+        }
+    }
+}
+
+engine::Routine GameController::SayLetters() {
+    engine::Object* popup = winPopup ? winPopup->popup.Get() : nullptr;
+    auto* summary = popup ? popup->GetComponent<SummaryPopup>() : nullptr;
+    engine::Ref<engine::AudioSource> voice = summary ? summary->voice.Get() : nullptr;
+    if (!voice) co_return;
+    co_await engine::NextFrame();  // the popup says the first letter itself where it can
+    for (size_t i = 0; i < letters.size(); ++i) {
+        if (i == 0 && voice && voice->isPlaying()) continue;
+        while (voice && voice->isPlaying()) co_await engine::NextFrame();
+        const Shape* letter = letters[i].Get();
+        if (!voice || !letter) co_return;
+        voice->clip = letter->speech;
+        voice->Play();
+    }
 }
 
 void GameController::Reflect(engine::Reflector& r) {

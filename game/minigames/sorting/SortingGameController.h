@@ -7,13 +7,14 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "engine/ui/Popup.h"
 #include "game/letters/WordExample.h"
+#include "game/minigames/common/SummaryOpener.h"
 #include "game/tracing/Shape.h"
 
 namespace game::SortingImages {
 
 class SortingBox;
+class SortingItem;
 
 class GameController : public engine::Component {
 public:
@@ -27,7 +28,7 @@ public:
     engine::Ref<engine::Object> itemPrefab;  // carries a SortingItem
     engine::Ref<engine::AudioSource> correct;
     engine::Ref<engine::AudioSource> wrong;
-    engine::Ref<engine::PopupOpener> winPopup;
+    engine::Ref<SummaryOpener> winPopup;  // its popup shows the three letters and a picture of each
     engine::Ref<engine::Object> backButton;
     std::vector<engine::Ref<Shape>> letters;  // the chosen letters, in catalogue order
     std::vector<engine::Ref<SortingBox>> boxes;
@@ -46,6 +47,10 @@ public:
     void DragItem();
     void PlaceBrick();
     void FinishLevel();
+    // The picture waiting to be sorted (or being dragged), or nullptr.
+    SortingItem* CurrentPicture() const;
+    // The drag that sorts it: from the picture to its box (world points); false when none.
+    bool RightMove(engine::Vec3& from, engine::Vec3& to) const;
 
     void OnStart() override;
     void OnUpdate() override;
@@ -55,6 +60,10 @@ private:
     // The letters from `start` on, and the queue they give (not shuffled).
     void ChooseLetters(int start);
     bool HasBox(const Shape* letter) const;
+    // Puts each letter, and the picture of its first sorted word, on the summary popup.
+    void FillSummary();
+    // Says the three letters one after another once the popup is open.
+    engine::Routine SayLetters();
     engine::Vec2 grabPos_{0, 0};  // pointer position at the grab, to tell a tap from a drag
 };
 

@@ -6,9 +6,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/render/Button.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RectTransform.h"
 #include "engine/text/Utf.h"
 #include "game/common/AudioSources.h"
 #include "game/letters/Theme.h"
+#include "game/minigames/common/IdleHint.h"
 #include "game/minigames/tanween/TanweenChoiceButton.h"
 #include "game/tracing/ShapesManager.h"
 
@@ -162,6 +165,7 @@ void GameController::CreateChoices() {
     for (const std::string& mark : marks_) {
         const std::string answer = letter + mark;
         engine::Object* copy = engine.Instantiate(*prefab, grid);
+        copy->name = "Choice" + std::to_string(choices.size() + 1);  // the buttons' paths tell them apart
         if (auto* button = copy->GetComponent<ChoiceButton>()) {
             button->SetText(answer);
             button->OnClick([self](const std::string& choice) {

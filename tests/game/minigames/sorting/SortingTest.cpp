@@ -8,9 +8,11 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Random.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Image.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
+#include "engine/text/ArabicText.h"
 #include "engine/ui/Popup.h"
 #include "game/letters/LettersTestSupport.h"
 #include "game/letters/WordExample.h"
@@ -84,12 +86,18 @@ protected:
                                                  spawn + R"(}, )" + boxes + R"(,
             {"name": "Back"},
             {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}], "children": [
-              {"name": "Win", "active": false, "components": [{"type": "RectTransform"}, {"type": "Popup"}]}]},
+              {"name": "Win", "active": false, "components": [{"type": "RectTransform"}, {"type": "Popup"},
+                {"type": "SummaryPopup", "picture": {"path": "Canvas/Win/Picture", "type": "Image"},
+                 "text": {"path": "Canvas/Win/Text", "type": "ArabicText"},
+                 "voice": {"path": "Canvas/Win/Text", "type": "AudioSource"}}],
+               "children": [{"name": "Picture", "components": [{"type": "RectTransform"}, {"type": "Image"}]},
+                            {"name": "Text", "components": [{"type": "RectTransform"}, {"type": "ArabicText"},
+                              {"type": "AudioSource", "playOnAwake": false}]}]}]},
             {"name": "GC", "components": [
-              {"type": "PopupOpener", "popupPrefab": {"path": "Canvas/Win"}, "parent": {"path": "Canvas"}},
+              {"type": "SummaryOpener", "popup": {"path": "Canvas/Win"}},
               {"type": "SortingImages.GameController", "spwanArea": {"path": "Spawn"},
                "itemPrefab": {"template": "Item"}, "backButton": {"path": "Back"},
-               "winPopup": {"path": "GC", "type": "PopupOpener"},
+               "winPopup": {"path": "GC", "type": "SummaryOpener"},
                "correct": {"path": "GC/Correct", "type": "AudioSource"}, "wrong": {"path": "GC/Wrong", "type": "AudioSource"},
                "boxes": [{"path": "Box0", "type": "SortingBox"}, {"path": "Box1", "type": "SortingBox"},
                          {"path": "Box2", "type": "SortingBox"}]}],
@@ -245,14 +253,22 @@ TEST_F(Sorting, ChildSortsEveryPictureThroughThePointer) {
         EXPECT_LT(glm::length(At(p->transform()) - engine::Vec2{box.x, box.y + 0.5f}), 1e-4f);
     }
     EXPECT_EQ(Find("Items")->transform().childCount(), total) << "no picture after the last";
-    auto* opener = Find("GC")->GetComponent<engine::PopupOpener>();
     engine::Object* back = Find("Back");
     Frames(60);  // the win popup waits 1.5 s after the last drop
-    EXPECT_EQ(opener->lastPopup(), nullptr);
+    EXPECT_EQ(Find("Canvas/Win"), nullptr);
     EXPECT_TRUE(back->activeSelf());
     Frames(40);
-    ASSERT_NE(opener->lastPopup(), nullptr);
-    EXPECT_TRUE(opener->lastPopup()->GetComponent<engine::Popup>()->isOpen());
+    engine::Object* win = Find("Canvas/Win");
+    ASSERT_NE(win, nullptr);
+    EXPECT_TRUE(win->GetComponent<engine::Popup>()->isOpen());
+    // The three letters, each with a picture of its words (letters 0..2 are L0..L2).
+    std::vector<std::string> shown;
+    for (auto* t : win->GetComponentsInChildren<engine::ArabicText>()) shown.push_back(t->text);
+    EXPECT_EQ(shown, (std::vector<std::string>{"L0", "L1", "L2"}));
+    for (auto* image : win->GetComponentsInChildren<engine::Image>())
+        EXPECT_EQ(
+            image->activeSprite(),
+            Find("Items")->transform().GetChild(0)->object().GetComponent<SortingItem>()->shapeImage->sprite.Get());
     EXPECT_FALSE(back->activeSelf());
     EXPECT_EQ(engine::Log::CountAtLeast(engine::LogLevel::Error), 0u);
 }
