@@ -164,6 +164,17 @@ bool Run::LoadFirstScene() {
     }
 }
 
+// Only the running scene knows its catalogue (it is named current at the first frame's start): a
+// letter outside it would run an empty scene, so it is refused like any other bad option.
+bool Run::LetterOutsideCatalogue() const {
+    if (options_.letter < 0) return false;
+    const auto* catalogue = game::ShapesManager::TryGetCurrentShapesManager();
+    if (!catalogue || options_.letter < static_cast<int>(catalogue->shapes.size())) return false;
+    std::fprintf(stderr, "quillary: --letter %d: the catalogue '%s' has letters 0 to %d\n", options_.letter,
+                 catalogue->object().name.c_str(), static_cast<int>(catalogue->shapes.size()) - 1);
+    return true;
+}
+
 int Run::Start() {
     player_ = MakeRunPlayer(*engine_, options_);
     if (options_.framesGiven)
@@ -187,11 +198,16 @@ bool Run::Step(double dt, double realDt) {
     if (player_) player_->Step(static_cast<float>(dt));
     engine_->Frame(dt, realDt);
     ++frame_;
+    if (frame_ == 1 && LetterOutsideCatalogue()) {
+        refused_ = true;
+        return false;
+    }
     finished_ = player_ && player_->finished();
     return true;
 }
 
 int Run::Finish() {
+    if (refused_) return 2;
     const bool unfinished = player_ && !finished_ && !player_->endless();
     if (unfinished) engine::Log::Error(player_->Unfinished(frame_));
     // Steps due right after the last frame (a call before the dump) still run.

@@ -55,7 +55,8 @@ public:
     // Whether the screen must be drawn after this frame. Always true for now; the window's
     // loop asks, so it can sleep while nothing on screen changes.
     bool NeedsRedraw() const { return true; }
-    // Saves the preferences and writes the outputs; the exit code of the run.
+    // Saves the preferences and writes the outputs; the exit code of the run (2 when --letter
+    // turned out to be outside the running scene's catalogue).
     int Finish();
 
     engine::Engine& engine() { return *engine_; }
@@ -64,6 +65,7 @@ public:
 
 private:
     void ApplyStep(const ScriptStep& step);
+    bool LetterOutsideCatalogue() const;
 
     RunOptions options_;
     std::function<void(engine::Engine&)> extraSetUp_;
@@ -74,6 +76,7 @@ private:
     int frameLimit_ = 0;
     int frame_ = 0;
     bool finished_ = false;
+    bool refused_ = false;  // a bad option found once the scene ran: exit 2, no outputs
     int closingFrames_ = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -76,7 +77,7 @@ int ParseCommandLine(int argc, char** argv, RunOptions& o) {
         cli.add_option("--dt", o.dt, "Seconds per headless frame (default 1/60)")->check(CLI::Range(0.0001, 1.0));
     cli.add_option("--input", o.inputFile, "JSON input script of timed steps");
     cli.add_option("--dump", o.dumpFile, "Write the live scene as JSON at the end");
-    cli.add_option("--prefs", o.prefsFile, "Preferences database to use instead of the user's");
+    auto* prefsFile = cli.add_option("--prefs", o.prefsFile, "Preferences database to use instead of the user's");
     cli.add_option("--pref", o.prefs, "KEY=VALUE stored before the first frame (int or string)");
     cli.add_option("--log", o.logFile, "Write the log to this file");
     cli.add_option("--screenshot", o.screenshotFile, "Save a PNG of the last frame");
@@ -113,6 +114,16 @@ int ParseCommandLine(int argc, char** argv, RunOptions& o) {
     o.framesGiven = frames->count() > 0;
     if (o.games && !o.autoplay) {
         std::fprintf(stderr, "quillary: --games goes with --autoplay\n");
+        return 2;
+    }
+    // A range check lets NaN through (every comparison with it is false).
+    if (!std::isfinite(o.dt) || o.dt < 0.0001 || o.dt > 1.0) {
+        std::fprintf(stderr, "quillary: --dt: expected seconds per frame from 0.0001 to 1\n");
+        return 2;
+    }
+    // An empty path (an unset variable in a script) must not fall back to the child's own store.
+    if (prefsFile->count() > 0 && o.prefsFile.empty()) {
+        std::fprintf(stderr, "quillary: --prefs: the path is empty\n");
         return 2;
     }
     // Each option works with and without a window, except these two, which say why.

@@ -3,7 +3,12 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <vector>
 
 #include "SdlBackend.h"
 #include "engine/core/Log.h"
@@ -49,6 +54,48 @@ Color RenderTarget::ReadPixel(int x, int y) {
     return {px[0] / 255.0f, px[1] / 255.0f, px[2] / 255.0f, px[3] / 255.0f};
 }
 
+namespace {
+// Encodes into memory: SDL_image does not report a write that fails when the file is closed
+// (a full disk), so the bytes are written, flushed and closed here, where every step is checked.
+bool EncodePng(SDL_Surface* s, std::vector<uint8_t>& out) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return false;
+    rw->hidden.unknown.data1 = &out;
+    rw->size = [](SDL_RWops*) -> Sint64 { return -1; };
+    rw->seek = [](SDL_RWops* ctx, Sint64, int) -> Sint64 {
+        return static_cast<Sint64>(static_cast<std::vector<uint8_t>*>(ctx->hidden.unknown.data1)->size());
+    };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* ctx, const void* data, size_t size, size_t count) -> size_t {
+        auto* bytes = static_cast<std::vector<uint8_t>*>(ctx->hidden.unknown.data1);
+        const auto* p = static_cast<const uint8_t*>(data);
+        bytes->insert(bytes->end(), p, p + size * count);
+        return count;
+    };
+    rw->close = [](SDL_RWops* ctx) -> int {
+        SDL_FreeRW(ctx);
+        return 0;
+    };
+    return IMG_SavePNG_RW(s, rw, 1) == 0;
+}
+
+bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& why) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        why = std::strerror(errno);
+        return false;
+    }
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = std::fflush(f) == 0 && ok;
+    if (!ok) why = std::strerror(errno);
+    if (std::fclose(f) != 0 && ok) {
+        why = std::strerror(errno);
+        ok = false;
+    }
+    return ok;
+}
+}  // namespace
+
 bool RenderTarget::SavePng(const std::string& path, std::string* error) {
     std::vector<uint8_t> px;
     auto fail = [&](const std::string& why) {
@@ -61,9 +108,17 @@ bool RenderTarget::SavePng(const std::string& path, std::string* error) {
     int w = width(), h = height();
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
     if (!s) return fail(SDL_GetError());
-    int rc = IMG_SavePNG(s, path.c_str());
+    std::vector<uint8_t> png;
+    const bool encoded = EncodePng(s, png);
     SDL_FreeSurface(s);
-    if (rc != 0) return fail(IMG_GetError());
+    if (!encoded) return fail(IMG_GetError());
+    std::string why;
+    if (!WriteFile(path, png, why)) {
+        // No truncated picture is left behind; a device or other special file is never removed.
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(path, ec)) std::filesystem::remove(path, ec);
+        return fail(why);
+    }
     return true;
 }
 

@@ -1,10 +1,13 @@
 // Pixel probes on the software-rendered offscreen target: orientation, fills, strokes, blending.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/mount.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "RenderTestUtil.h"
 #include "engine/core/Log.h"
@@ -84,6 +87,31 @@ TEST_F(Offscreen, TextureKeepsItsOrientationOnScreenAndAcrossPng) {
     EXPECT_TRUE(Near(back->GetPixel(25, 75), kRed));
     EXPECT_TRUE(Near(back->GetPixel(75, 25), Color::White()));
     std::filesystem::remove(path);
+}
+
+// A screenshot that cannot be written is a failure, and leaves no truncated picture behind.
+TEST_F(Offscreen, AScreenshotOnAFullDiskFailsAndLeavesNoFile) {
+    std::string error;
+    EXPECT_FALSE(target->SavePng("/dev/full", &error));
+    EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
+    EXPECT_TRUE(std::filesystem::exists("/dev/full"));
+
+    char pattern[] = "/tmp/quillary-shot-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::filesystem::path dir = pattern;
+    if (mount("tmpfs", pattern, "tmpfs", 0, "size=8k") != 0) {
+        std::filesystem::remove(dir);
+        GTEST_SKIP() << "cannot mount a size-limited tmpfs here";
+    }
+    {
+        std::ofstream filler(dir / "filler", std::ios::binary);
+        filler << std::string(8192, 'x');
+    }
+    const auto shot = (dir / "shot.png").string();
+    EXPECT_FALSE(target->SavePng(shot, &error));
+    EXPECT_FALSE(std::filesystem::exists(shot));
+    umount(pattern);
+    std::filesystem::remove(dir);
 }
 
 TEST_F(Offscreen, FlipXMirrorsTheImage) {
