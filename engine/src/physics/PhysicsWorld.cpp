@@ -20,6 +20,10 @@ constexpr float kMaxQueryDistance = 1e6f;
 // Box2D welds polygon points closer than this and asserts on what is left degenerate.
 constexpr float kWeldDistance = 0.5f * b2_linearSlop;
 constexpr float kMinPieceArea = 1e-6f;
+// Solver passes per step. Hinged chains (ropes of up to 40 links with a weight at the end) need
+// more than the usual 8/3 to stay within a few percent of their length at 50 Hz.
+constexpr int kVelocityIterations = 12;
+constexpr int kPositionIterations = 8;
 
 b2Vec2 ToB2(Vec2 v) {
     return {v.x, v.y};
@@ -784,7 +788,7 @@ void PhysicsWorld::Step(float dt) {
         b.body->SetAwake(true);
     }
     // 2. The step; the listener only records.
-    impl_->world.Step(dt, 8, 3);
+    impl_->world.Step(dt, kVelocityIterations, kPositionIterations);
     // 3. Undo the move velocities.
     for (uint32_t i : impl_->moving) {
         auto& b = impl_->bodies.items[i];

@@ -82,5 +82,58 @@ TEST_F(PhysicsScene, HingeWithoutConnectedBodyPinsToTheWorld) {
     EXPECT_EQ(Log::CountAtLeast(LogLevel::Warning), 1u);  // said once
 }
 
+// A long chain built the way a game rope is: the first link on the hook, every other link
+// started at one spot and pulled into place by its hinge, a weight hanging from the last one.
+// Over ten seconds of swinging it never stretches past a tenth of its length.
+TEST_F(PhysicsScene, FortyLinkChainStaysWithinATenthOfItsLength) {
+    struct Case {
+        float spacing, headMass;
+    };
+    for (const Case c : {Case{0.3f, 1}, Case{0.3f, 5}, Case{1.1f, 1}, Case{1.1f, 5}}) {
+        SCOPED_TRACE(testing::Message() << "spacing " << c.spacing << ", head mass " << c.headMass);
+        const Vec2 hookAt{0, 4};
+        Rigidbody2D* hook = Make("Hook", hookAt)->AddComponent<Rigidbody2D>();
+        hook->bodyType = BodyType::Static;
+        std::vector<Rigidbody2D*> chain;
+        Rigidbody2D* previous = hook;
+        auto hang = [&](Rigidbody2D* body, float distance) {
+            auto* hinge = body->object().AddComponent<HingeJoint2D>();
+            hinge->autoConfigureConnectedAnchor = false;
+            hinge->connectedBody = previous;
+            hinge->connectedAnchor = {0, -distance};
+            chain.push_back(body);
+            previous = body;
+        };
+        constexpr int kChain = 40;
+        for (int i = 0; i < kChain; ++i) {
+            Rigidbody2D* link = Ball("Link" + std::to_string(i), i == 0 ? hookAt : Vec2{1, 0}, c.spacing / 2);
+            link->object().GetComponent<CircleCollider2D>()->isTrigger = true;
+            hang(link, i == 0 ? 0 : c.spacing);
+        }
+        Rigidbody2D* head = Ball("Head", {2, -4}, 0.6f);
+        head->mass = c.headMass;
+        hang(head, 2);
+        const float rest = (kChain - 1) * c.spacing + 2;
+
+        for (int step = 0; step < 500; ++step) {
+            if (step == 250) head->velocity = {8, 0};  // a hard push sideways
+            Frames(1);
+            float length = 0;
+            Vec2 from = hookAt;
+            for (Rigidbody2D* b : chain) {
+                const Vec2 p = b->position();
+                ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << "step " << step;
+                length += glm::length(p - from);
+                from = p;
+            }
+            ASSERT_LE(length, 1.1f * rest) << "step " << step;
+        }
+        // It hangs below the hook rather than flying off.
+        EXPECT_LT(head->position().y, hookAt.y - 0.5f * rest);
+        for (Rigidbody2D* b : chain) engine.DestroyImmediate(&b->object());
+        engine.DestroyImmediate(&hook->object());
+    }
+}
+
 }  // namespace
 }  // namespace engine::test
