@@ -16,6 +16,7 @@
 #include "game/minigames/common/SummaryOpener.h"
 #include "game/minigames/common/SummaryPopup.h"
 #include "game/minigames/puzzle/PuzzleModule.h"
+#include "game/minigames/rope/RopeModule.h"
 #include "game/minigames/sorting/SortingModule.h"
 #include "game/minigames/tanween/TanweenModule.h"
 #include "game/robot/ScenePlayer.h"
@@ -82,5 +83,6 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     RegisterScenePlayers();
     RegisterPuzzleComponents(registry);
     Tanween::RegisterComponents(registry);
+    CutTheRope::RegisterRopeComponents(registry);
 }
 }  // namespace game
