@@ -17,6 +17,7 @@
 #include "game/minigames/common/SummaryPopup.h"
 #include "game/minigames/puzzle/PuzzleModule.h"
 #include "game/minigames/rope/RopeModule.h"
+#include "game/minigames/snake/SnakeModule.h"
 #include "game/minigames/sorting/SortingModule.h"
 #include "game/minigames/tanween/TanweenModule.h"
 #include "game/robot/ScenePlayer.h"
@@ -84,5 +85,6 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     RegisterPuzzleComponents(registry);
     Tanween::RegisterComponents(registry);
     CutTheRope::RegisterRopeComponents(registry);
+    RegisterSnakeComponents(registry);
 }
 }  // namespace game
