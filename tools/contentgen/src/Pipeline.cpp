@@ -17,8 +17,10 @@
 #include "BalloonArt.h"
 #include "ContactSheet.h"
 #include "Errors.h"
+#include "GameArt.h"
 #include "GameContent.h"
 #include "Icons.h"
+#include "SnakePaths.h"
 #include "Json.h"
 #include "LetterBuild.h"
 #include "Letters.h"
@@ -297,6 +299,7 @@ void BuildAll(const PipelineOptions& o) {
     WriteGameSprites(o.outDir);
     WriteBalloonSprites(o.outDir);
     WritePuzzleSprites(o.outDir);
+    WriteRopeAndSnakeSprites(o.outDir);
 
     // Word pictures, and a sheet of them all with their text to check them at a glance.
     std::vector<WordSheetEntry> sheetWords(words.size());
@@ -451,6 +454,7 @@ void BuildAll(const PipelineOptions& o) {
                  {{"sounds", soundList}, {"speech", {{"recorded", recordedList}, {"synthetic", syntheticList}}}});
     WriteTemplates(o.outDir, {{"letters", letters}}, wordsManifest);
     WritePuzzleTemplates(o.outDir, album, set);
+    WriteSnakePaths(o.outDir, set, letters);
     std::ofstream(stamp.string()) << "built\n";
 }
 
