@@ -19,6 +19,8 @@ PACKAGES=(
   fonts-noto-core fonts-noto-color-emoji espeak-ng sox libharfbuzz-bin libpng-dev
   # looking at the game without a screen
   xvfb xdotool x11-apps imagemagick
+  # checking the state dumps of robot runs
+  jq
 )
 
 missing=()

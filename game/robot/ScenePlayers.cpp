@@ -3,6 +3,8 @@
 #include "game/minigames/puzzle/PuzzlePlayer.h"
 #include "game/minigames/sorting/SortingPlayer.h"
 #include "game/minigames/tanween/TanweenPlayer.h"
+#include "game/minigames/rope/RopePlayer.h"
+#include "game/minigames/snake/SnakePlayer.h"
 #include "game/robot/ScenePlayer.h"
 
 namespace game {
@@ -14,6 +16,8 @@ void RegisterScenePlayers() {
     ScenePlayers::Add("Puzzle", MakePlayer<PuzzlePlayer>);
     ScenePlayers::Add("Sorting", MakePlayer<SortingImages::SortingPlayer>);
     ScenePlayers::Add("Tanween", MakePlayer<Tanween::TanweenPlayer>);
+    ScenePlayers::Add("Rope", MakePlayer<CutTheRope::RopePlayer>);
+    ScenePlayers::Add("Snake", MakePlayer<SnakePlayer>);
 }
 
 }  // namespace game

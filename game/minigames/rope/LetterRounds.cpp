@@ -10,12 +10,16 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Canvas.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/ui/Popup.h"
 #include "game/common/AudioSources.h"
+#include "game/letters/WordExample.h"
+#include "game/minigames/common/SummaryOpener.h"
+#include "game/minigames/common/SummaryPopup.h"
 #include "game/minigames/rope/GameController.h"
 #include "game/minigames/rope/Head.h"
 #include "game/minigames/rope/Rope.h"
+#include "game/tracing/Shape.h"
 #include "game/tracing/ShapesManager.h"
 
 namespace game::CutTheRope {
@@ -33,6 +37,14 @@ ShapesManager* Catalogue() {
 float ViewHalfWidth() {
     engine::Camera* camera = engine::Camera::main();
     return camera ? camera->orthographicSize * camera->aspect() : 8.9f;
+}
+
+// World units covered by `pixels` of the first canvas's reference resolution.
+float CanvasPixelsToWorld(float pixels) {
+    engine::Camera* camera = engine::Camera::main();
+    auto* canvas = engine::Engine::Current().FindObjectOfType<engine::Canvas>();
+    if (!camera || !canvas || engine::Screen::height() <= 0) return 0;
+    return pixels * canvas->scaleFactor() * 2 * camera->orthographicSize / float(engine::Screen::height());
 }
 
 }  // namespace
@@ -86,12 +98,25 @@ void LetterRounds::NextRound() {
     std::swap(chosen[0], chosen[size_t(engine::Random::Range(0, ropes))]);
 
     engine::Engine& engine = engine::Engine::Current();
-    const float margin = 0.9f;
-    const float spread = 2 * (halfWidth - margin);
+    // The ropes share the width between the buttons; where that leaves too little room for
+    // each (a narrow screen), they use the whole width and hang from below the buttons.
+    constexpr float kRoomPerRope = 2.2f;
+    float left = -halfWidth + CanvasPixelsToWorld(leftMarginPixels) + 0.4f;
+    float right = halfWidth - CanvasPixelsToWorld(rightMarginPixels) - 0.4f;
+    float hookY = hookHeight;
+    if (right - left < kRoomPerRope * float(ropes)) {
+        left = -halfWidth + 0.4f;
+        right = halfWidth - 0.4f;
+        if (engine::Camera* camera = engine::Camera::main())
+            hookY = std::min(hookHeight, camera->transform().position().y + camera->orthographicSize -
+                                             CanvasPixelsToWorld(topMarginPixels) - 0.3f);
+    }
+    // Tiles shrink to leave a gap between neighbours.
+    const float tileScale = std::clamp((right - left) / float(ropes) / kRoomPerRope, 0.6f, 1.f);
     for (int i = 0; i < ropes; ++i) {
         engine::Object* rig = engine.Instantiate(*ropePrefab, ropesParent.Get());
-        const float x = -halfWidth + margin + spread * (float(i) + 0.5f) / float(ropes);
-        rig->transform().SetPosition({x, hookHeight, 0});
+        const float x = left + (right - left) * (float(i) + 0.5f) / float(ropes);
+        rig->transform().SetPosition({x, hookY, 0});
         rig->name = "Rope" + std::to_string(i);
         auto* rope = rig->GetComponent<Rope>();
         if (!rope || !rope->head) {
@@ -100,8 +125,9 @@ void LetterRounds::NextRound() {
             continue;
         }
         engine::Object& tile = rope->head->object();
-        const float drop = engine::Random::Range(shortestDrop, longestDrop);
-        tile.transform().SetPosition({x, hookHeight - drop, 0});
+        const float drop = engine::Random::Range(shortestDrop, longestDrop) * (hookY < hookHeight ? 0.8f : 1.f);
+        tile.transform().SetPosition({x, hookY - drop, 0});
+        tile.transform().localScale = {tileScale, tileScale, 1};
         const ShapesManager::Shape& letter = catalogue->shapes[size_t(chosen[size_t(i)])];
         if (auto* bg = tile.GetComponent<engine::SpriteRenderer>()) bg->color = kTileColours[i % 4];
         if (engine::Transform* picture = tile.transform().Find("Picture"))
@@ -192,7 +218,19 @@ engine::Routine LetterRounds::AfterCatch(int letter, bool last) {
     finished = true;
     // The ropes left behind the summary stay as they are.
     if (auto* controller = engine::Engine::Current().FindObjectOfType<GameController>()) controller->SetEnabled(false);
-    if (auto* opener = object().GetComponent<engine::PopupOpener>()) opener->OpenPopup();
+    ShapesManager* catalogue = Catalogue();
+    if (SummaryPopup* popup = summary.Get(); popup && catalogue && size_t(letter) < catalogue->shapes.size()) {
+        // The letter, its name and the picture of its first word.
+        const ShapesManager::Shape& record = catalogue->shapes[size_t(letter)];
+        popup->wordClip = record.clip;
+        popup->wordPicture = record.picture;
+        if (engine::Object* prefab = record.prefab.Get()) {
+            popup->wordText = prefab->name.substr(0, prefab->name.find('-'));
+            if (auto* shape = prefab->GetComponent<Shape>(); shape && !shape->words.empty() && shape->words[0])
+                if (auto* word = shape->words[0]->GetComponent<WordExample>()) popup->wordPicture = word->image;
+        }
+    }
+    if (auto* opener = object().GetComponent<SummaryOpener>()) opener->OpenPopup();
 }
 
 engine::Routine LetterRounds::FadeOut(engine::Ref<engine::Object> tile) {
@@ -211,9 +249,13 @@ void LetterRounds::Reflect(engine::Reflector& r) {
     r.Field("ropesParent", ropesParent);
     r.Field("voice", voice);
     r.Field("basketBody", basketBody);
+    r.Field("summary", summary);
     r.Field("ropesPerRound", ropesPerRound);
     r.Field("targetsToWin", targetsToWin);
     r.Field("hookHeight", hookHeight);
+    r.Field("leftMarginPixels", leftMarginPixels);
+    r.Field("rightMarginPixels", rightMarginPixels);
+    r.Field("topMarginPixels", topMarginPixels);
     r.Field("shortestDrop", shortestDrop);
     r.Field("longestDrop", longestDrop);
     r.Field("nextRoundDelay", nextRoundDelay);

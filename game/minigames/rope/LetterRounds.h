@@ -9,6 +9,10 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
+namespace game {
+class SummaryPopup;
+}
+
 namespace game::CutTheRope {
 
 class Head;
@@ -19,9 +23,13 @@ public:
     engine::Ref<engine::Transform> ropesParent;  // where a round's rigs go; the scene root when unset
     engine::Ref<engine::AudioSource> voice;      // says the letters
     engine::Ref<engine::Transform> basketBody;   // stretched to the view's width at start, when set
+    engine::Ref<SummaryPopup> summary;           // shows the last target's letter and word picture
     int ropesPerRound = 0;                       // 0: four on a wide view, three on a narrow one
     int targetsToWin = 3;
-    float hookHeight = 4.3f;                        // world y of the hooks
+    float hookHeight = 4.3f;  // world y of the hooks
+    // Room kept free of ropes at the sides, in the canvas's reference pixels (the buttons).
+    float leftMarginPixels = 0, rightMarginPixels = 0;
+    float topMarginPixels = 0;                      // the buttons' height, for hooks hung below them
     float shortestDrop = 2.2f, longestDrop = 3.2f;  // hook to tile when the rig is placed
     float nextRoundDelay = 1.5f;                    // seconds from a target's catch to the next round
     float summaryDelay = 2.2f;                      // seconds from the last catch to the summary

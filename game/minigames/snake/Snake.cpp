@@ -27,6 +27,7 @@ engine::Routine Snake::CreateSection(int index) {
     engine::Engine& engine = engine::Engine::Current();
     engine::Object* section = engine.Instantiate(*sectionPrefab);
     section->SetActive(false);
+    section->name = "Section" + std::to_string(index);
     const engine::Vec2 at = spacedPoints.at(size_t(index));
     section->transform().SetPosition({at.x, at.y, 0});
     // The section's x axis follows the path; a point without a direction faces right.
