@@ -1,6 +1,7 @@
 #include "engine/render/Button.h"
 
 #include "engine/core/Object.h"
+#include "engine/render/Image.h"
 
 namespace engine {
 
@@ -13,14 +14,29 @@ Button::Button(const Button& o)
       normalColor(o.normalColor),
       pressedColor(o.pressedColor),
       disabledColor(o.disabledColor),
-      pressedScale(o.pressedScale) {}
+      pressedScale(o.pressedScale),
+      pressedSprite(o.pressedSprite) {}
 
 void Button::OnCreate() {
     if (!targetGraphic) targetGraphic = object().GetComponent<Graphic>();
 }
 
 void Button::Press() {
-    if (interactable) onClick.Invoke();
+    if (interactable) Fire();
+}
+
+void Button::Fire() {
+    // Gates are few and clicks rare, so they are looked up on each click.
+    ClickGate* gates[8];
+    int count = 0;
+    for (Object* o = &object(); o; o = o->parentObject())
+        for (const auto& c : o->components())
+            if (auto* gate = dynamic_cast<ClickGate*>(c.get()); gate && c->enabled()) {
+                if (!gate->AllowsClick(*this)) return;
+                if (count < 8) gates[count++] = gate;
+            }
+    for (int i = 0; i < count; ++i) gates[i]->ClickPassed(*this);
+    onClick.Invoke();
 }
 
 void Button::OnPointerDown(const PointerEventData&) {
@@ -35,7 +51,7 @@ void Button::OnPointerUp(const PointerEventData&) {
 }
 
 void Button::OnPointerClick(const PointerEventData&) {
-    if (interactable && isActiveAndEnabled()) onClick.Invoke();
+    if (interactable && isActiveAndEnabled()) Fire();
 }
 
 void Button::OnLateUpdate() {
@@ -50,6 +66,12 @@ void Button::OnDisable() {
 void Button::ApplyLook(bool pressedLook) {
     if (Graphic* g = targetGraphic.Get())
         g->tint = !interactable ? disabledColor : pressedLook ? pressedColor : normalColor;
+    if (pressedSprite || swappedSprite_)
+        if (auto* image = dynamic_cast<Image*>(targetGraphic.Get())) {
+            const bool want = pressedLook && pressedSprite;
+            if (want != swappedSprite_) image->overrideSprite = want ? pressedSprite : Asset<Sprite>{};
+            swappedSprite_ = want;
+        }
     Transform& t = transform();
     if (pressedLook && !shrunk_) {
         normalScale_ = t.localScale;
@@ -69,6 +91,7 @@ void Button::Reflect(Reflector& r) {
     r.Field("pressedColor", pressedColor);
     r.Field("disabledColor", disabledColor);
     r.Field("pressedScale", pressedScale);
+    r.Field("pressedSprite", pressedSprite);
     r.Method("Press", &Button::Press);
 }
 

@@ -70,6 +70,22 @@ void BuildQuad(const Rect& r, const Rect& uv, Color c, Mesh& out) {
     out.AddQuad(b, b + 1, b + 2, b + 3);
 }
 
+void BuildSlicedQuad(const Rect& r, const Rect& uv, glm::vec4 e, glm::vec4 ue, Color c, Mesh& out) {
+    // Corners too big for the rect shrink in proportion, as a rounded card drawn small would.
+    if (const float w = e.x + e.z; w > r.width && w > 0) e.x *= r.width / w, e.z *= r.width / w;
+    if (const float h = e.y + e.w; h > r.height && h > 0) e.y *= r.height / h, e.w *= r.height / h;
+    const float xs[4] = {r.xMin(), r.xMin() + e.x, r.xMax() - e.z, r.xMax()};
+    const float ys[4] = {r.yMin(), r.yMin() + e.y, r.yMax() - e.w, r.yMax()};
+    const float us[4] = {uv.xMin(), uv.xMin() + ue.x, uv.xMax() - ue.z, uv.xMax()};
+    const float vs[4] = {uv.yMin(), uv.yMin() + ue.y, uv.yMax() - ue.w, uv.yMax()};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            if (xs[col + 1] - xs[col] <= 0 || ys[row + 1] - ys[row] <= 0) continue;
+            BuildQuad(Rect::MinMax(xs[col], ys[row], xs[col + 1], ys[row + 1]),
+                      Rect::MinMax(us[col], vs[row], us[col + 1], vs[row + 1]), c, out);
+        }
+}
+
 void BuildSpriteQuad(const Sprite& sprite, Color color, bool flipX, bool flipY, Mesh& out) {
     Rect r = sprite.bounds();
     Rect uv = sprite.uvRect();

@@ -45,9 +45,15 @@ void Image::Render(RenderContext& ctx) {
     Rect r = drawRect();
     if (r.width <= 0 || r.height <= 0) return;
     Mesh& m = ctx.scratch();
-    if (type == ImageType::Filled)
+    if (type == ImageType::Filled) {
         BuildFilledQuad(r, uv, c, {fillMethod, fillOrigin, fillClockwise, fillAmount}, m);
-    else
+    } else if (type == ImageType::Sliced && s && s->texture && s->hasBorder()) {
+        // Edges keep the size they have at the canvas's own scale (100 units per sprite unit).
+        const float unitsPerPixel = 100.0f / s->pixelsPerUnit;
+        const glm::vec4 uvPerPixel(1.0f / s->texture->width(), 1.0f / s->texture->height(), 1.0f / s->texture->width(),
+                                   1.0f / s->texture->height());
+        BuildSlicedQuad(r, uv, s->border * unitsPerPixel, s->border * uvPerPixel, c, m);
+    } else
         BuildQuad(r, uv, c, m);
     if (!m.empty()) ctx.DrawMesh(tex, m, transform().LocalToWorld());
 }

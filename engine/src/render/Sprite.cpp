@@ -115,6 +115,15 @@ bool ReadSpriteImportSettings(const std::string& jsonPath, SpriteImportSettings&
         out.hasRect = true;
         out.rect = {r[0], r[1], r[2], r[3]};
     }
+    if (j.contains("border")) {
+        float b[4];
+        if (!ReadFloats(j, "border", b, 4, "[left, bottom, right, top]", jsonPath, error)) return false;
+        if (b[0] < 0 || b[1] < 0 || b[2] < 0 || b[3] < 0) {
+            error = jsonPath + ": field 'border' must not be negative";
+            return false;
+        }
+        out.border = {b[0], b[1], b[2], b[3]};
+    }
     if (j.contains("filterMode")) {
         const json& f = j["filterMode"];
         if (f == "Point")
@@ -141,7 +150,13 @@ std::shared_ptr<Sprite> LoadSpriteFile(const std::string& imagePath, std::string
                 std::to_string(tex->height()) + " image";
         return nullptr;
     }
-    return Sprite::Create(std::move(tex), r, s.pivot, s.pixelsPerUnit, imagePath);
+    if (s.border.x + s.border.z > r.width || s.border.y + s.border.w > r.height) {
+        error = SidecarPathFor(imagePath) + ": field 'border' is wider or taller than the sprite";
+        return nullptr;
+    }
+    auto sprite = Sprite::Create(std::move(tex), r, s.pivot, s.pixelsPerUnit, imagePath);
+    sprite->border = s.border;
+    return sprite;
 }
 
 }  // namespace engine

@@ -87,14 +87,21 @@ Routine AnimatedButton::Squash(float scale, float seconds) {
     for (;;) {
         co_await NextFrame();
         const float t = total > 0 ? std::min(1.0f, static_cast<float>(clock.timeUs() - start) / total) : 1.0f;
-        // Straight down in the first half, straight back up in the second.
-        const float depth = t < 0.5f ? t * 2 : (1 - t) * 2;
-        const float k = 1 + (scale - 1) * depth;
+        const float k = BounceCurve(t, scale);
         transform().localScale = {restScale_.x * k, restScale_.y * k, restScale_.z};
         if (t >= 1) break;
     }
     transform().localScale = restScale_;
     animating_ = false;
+}
+
+float AnimatedButton::BounceCurve(float t, float pressScale) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    constexpr float kDip = 0.2f;  // share of the time spent going down
+    if (t < kDip) return 1 + (pressScale - 1) * (t / kDip);
+    // A damped spring from the dip: one overshoot of about 40 % of the dip, then rest.
+    const float u = (t - kDip) / (1 - kDip);
+    return 1 + (pressScale - 1) * (1 - u) * (1 - u) * std::cos(u * 3.0f * 3.14159265f);
 }
 
 void AnimatedButton::OnDisable() {

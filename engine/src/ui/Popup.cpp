@@ -55,6 +55,7 @@ void Popup::Open() {
     }
     open_ = true;
     closing_ = false;
+    acted_ = false;
     ShowBackground();
     StopRoutine("PopupAnimation");
     StartRoutine("PopupAnimation", Animate(true));
@@ -146,6 +147,7 @@ void Popup::Reflect(Reflector& r) {
     r.Field("overshoot", overshoot);
     r.Field("dimColor", dimColor);
     r.Field("destroyOnClose", destroyOnClose);
+    r.Field("buttonsActOnce", buttonsActOnce);
     r.Field("onOpened", onOpened);
     r.Field("onClosed", onClosed);
     r.Method("Open", &Popup::Open);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
 #include <random>
 
 #include "RenderTestUtil.h"
@@ -326,3 +328,61 @@ TEST(Indices, FanAndStripPatterns) {
 }
 
 }  // namespace
+
+namespace {
+// The texture coordinate the mesh shows at p (barycentric within the triangle that holds it).
+std::optional<Vec2> UvAt(const Mesh& m, Vec2 p) {
+    for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+        const Vertex &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]],
+                     &c = m.vertices[m.indices[i + 2]];
+        const Vec2 v0 = b.position - a.position, v1 = c.position - a.position, v2 = p - a.position;
+        const float d = v0.x * v1.y - v1.x * v0.y;
+        if (std::fabs(d) < 1e-9f) continue;
+        const float s = (v2.x * v1.y - v1.x * v2.y) / d, t = (v0.x * v2.y - v2.x * v0.y) / d;
+        if (s < -1e-5f || t < -1e-5f || s + t > 1 + 1e-5f) continue;
+        return a.uv + s * (b.uv - a.uv) + t * (c.uv - a.uv);
+    }
+    return std::nullopt;
+}
+}  // namespace
+
+TEST(SlicedQuad, CornersKeepTheirSizeAndOnlyTheMiddleStretches) {
+    // A 100x100 texel sprite with 20 texel edges, drawn 400 x 100 units at one unit per texel.
+    struct Case {
+        const char* name;
+        Rect rect;
+        Vec2 at, uv;
+    };
+    const Case cases[] = {
+        {"bottom-left corner unstretched", {0, 0, 400, 100}, {10, 10}, {0.1f, 0.1f}},
+        {"top-right corner unstretched", {0, 0, 400, 100}, {395, 95}, {0.95f, 0.95f}},
+        {"left edge ends at its border", {0, 0, 400, 100}, {20, 50}, {0.2f, 0.5f}},
+        {"middle stretched", {0, 0, 400, 100}, {200, 50}, {0.5f, 0.5f}},
+        {"bottom edge stretched along, kept across", {0, 0, 400, 100}, {200, 5}, {0.5f, 0.05f}},
+        {"offset rect", {-50, 30, 400, 100}, {-40, 40}, {0.1f, 0.1f}},
+        // Narrower than both edges: they shrink alike and meet in the middle.
+        {"too narrow: edges shrink", {0, 0, 30, 100}, {15, 50}, {0.2f, 0.5f}},
+        {"too narrow: a corner halves", {0, 0, 30, 100}, {7.5f, 10}, {0.1f, 0.1f}},
+    };
+    for (const Case& c : cases) {
+        Mesh m;
+        BuildSlicedQuad(c.rect, {0, 0, 1, 1}, {20, 20, 20, 20}, {0.2f, 0.2f, 0.2f, 0.2f}, Color::White(), m);
+        auto uv = UvAt(m, c.at);
+        ASSERT_TRUE(uv) << c.name;
+        EXPECT_NEAR(uv->x, c.uv.x, 1e-4f) << c.name;
+        EXPECT_NEAR(uv->y, c.uv.y, 1e-4f) << c.name;
+    }
+}
+
+TEST(SlicedQuad, EmptyStripsAreLeftOutAndTheWholeRectIsCovered) {
+    Mesh m;
+    // Only a left and a right edge: three quads, no slivers.
+    BuildSlicedQuad({0, 0, 300, 80}, {0.5f, 0, 0.5f, 1}, {30, 0, 30, 0}, {0.05f, 0, 0.05f, 0}, Color::White(), m);
+    EXPECT_EQ(m.indices.size(), 3u * 6u);
+    for (Vec2 p : {Vec2{1, 1}, Vec2{150, 40}, Vec2{299, 79}}) EXPECT_TRUE(MeshCovers(m, p));
+    // The sprite's own part of the atlas is kept: u stays within 0.5..1.
+    auto uv = UvAt(m, {299.9f, 40});
+    ASSERT_TRUE(uv);
+    EXPECT_NEAR(uv->x, 1.0f, 1e-3f);
+    EXPECT_NEAR(UvAt(m, {0.1f, 40})->x, 0.5f, 1e-3f);
+}

@@ -59,7 +59,7 @@ TEST_F(SpriteFiles, WithoutSidecarTheDefaultsApply) {
 
 TEST_F(SpriteFiles, SidecarSetsScalePivotRectAndReadability) {
     Sidecar(R"({"pixelsPerUnit": 20, "pivot": [0, 1], "readable": true, "rect": [20, 0, 20, 20],
-               "filterMode": "Point"})");
+               "filterMode": "Point", "border": [4, 3, 2, 1]})");
     std::string error;
     auto s = LoadSpriteFile(png, error);
     ASSERT_TRUE(s) << error;
@@ -68,6 +68,7 @@ TEST_F(SpriteFiles, SidecarSetsScalePivotRectAndReadability) {
     EXPECT_EQ(s->rect, Rect(20, 0, 20, 20));
     EXPECT_EQ(s->size(), Vec2(1, 1));
     EXPECT_EQ(s->texture->filterMode, FilterMode::Point);
+    EXPECT_EQ(s->border, glm::vec4(4, 3, 2, 1));
     ASSERT_TRUE(s->texture->isReadable());
     EXPECT_TRUE(test::Near(s->texture->GetPixel(5, 5), {1, 0, 0, 1}));
     EXPECT_TRUE(test::Near(s->texture->GetPixel(35, 15), {0, 0, 1, 1}));
@@ -93,6 +94,9 @@ TEST_F(SpriteFiles, BrokenSidecarsNameTheFileAndField) {
         {R"({"rect": [0, 0, -4, 4]})", "'rect'"},
         {R"({"rect": [30, 0, 20, 20]})", "'rect'"},
         {R"({"filterMode": "Smooth"})", "'filterMode'"},
+        {R"({"border": [1, 2, 3]})", "'border'"},
+        {R"({"border": [-1, 0, 0, 0]})", "'border'"},
+        {R"({"border": [30, 0, 20, 0]})", "'border'"},
     };
     for (const Case& c : cases) {
         Sidecar(c.text);

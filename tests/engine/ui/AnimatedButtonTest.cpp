@@ -59,18 +59,22 @@ TEST_F(AnimatedButtonTest, ClickSoundPlaysOnlyWhileSoundIsOn) {
     }
 }
 
-TEST_F(AnimatedButtonTest, ClickSquashesToPressScaleAndBack) {
-    button->pressedScale = 1;  // only the squash moves the scale here
+TEST_F(AnimatedButtonTest, ClickBouncesDownPastRestAndSettles) {
+    button->pressedScale = 1;  // only the bounce moves the scale here
     animated->clickSound = {};
     button->Press();
     EXPECT_TRUE(animated->isAnimating());
-    float smallest = 1;
-    for (int i = 0; i < 9; ++i) {  // 0.15 s
+    float smallest = 1, largest = 1;
+    for (int i = 0; i < 21; ++i) {  // 0.35 s
         engine->Frame(kDt);
         smallest = std::min(smallest, play->transform().localScale.x);
+        largest = std::max(largest, play->transform().localScale.x);
         EXPECT_FLOAT_EQ(play->transform().localScale.x, play->transform().localScale.y);
     }
     EXPECT_NEAR(smallest, 0.9f, 0.02f);
+    // Gentle: a visible spring back, but only a few percent above the rest size.
+    EXPECT_GT(largest, 1.02f);
+    EXPECT_LT(largest, 1.06f);
     EXPECT_FALSE(animated->isAnimating());
     EXPECT_EQ(play->transform().localScale, Vec3(1, 1, 1));
 
@@ -78,7 +82,7 @@ TEST_F(AnimatedButtonTest, ClickSquashesToPressScaleAndBack) {
     button->Press();
     Frames(4);
     button->Press();
-    Frames(12);
+    Frames(24);
     EXPECT_EQ(play->transform().localScale, Vec3(1, 1, 1));
 }
 

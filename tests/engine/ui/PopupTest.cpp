@@ -132,6 +132,58 @@ TEST_F(PopupTest, OpenedByNameClosedMidPopOrDestroyedLeavesNoDim) {
     EXPECT_EQ(behindClicks, 1);
 }
 
+TEST_F(PopupTest, ItsButtonsActOnceUntilItOpensAgain) {
+    // A "next" button that closes its popup, and a keypad popup whose buttons stay live.
+    ASSERT_TRUE(Load(R"({"objects": [{"name": "Canvas",
+      "components": [{"type": "RectTransform"}, {"type": "Canvas"}],
+      "children": [
+        {"name": "Done", "active": false, "components": [
+          {"type": "RectTransform", "sizeDelta": [600, 400]}, {"type": "Image"}, {"type": "Popup"}],
+          "children": [{"name": "Next", "components": [{"type": "RectTransform", "sizeDelta": [200, 200]},
+            {"type": "Image"}, {"type": "Button", "onClick": [
+              {"target": {"path": "Canvas/Done"}, "type": "Popup", "method": "Close"}]}]}]},
+        {"name": "Keypad", "active": false, "components": [
+          {"type": "RectTransform", "sizeDelta": [600, 400]}, {"type": "Image"},
+          {"type": "Popup", "buttonsActOnce": false}],
+          "children": [{"name": "Key", "components": [{"type": "RectTransform", "sizeDelta": [200, 200]},
+            {"type": "Image"}, {"type": "Button"}]}]}]}]})"));
+    const Vec2 centre{kWidth / 2.0f, kHeight / 2.0f};
+    Object* canvas = engine->Find("Canvas");
+    auto part = [&](const char* path) { return &canvas->transform().Find(path)->object(); };
+    auto* done = part("Done")->GetComponent<Popup>();
+    int nexts = 0;
+    part("Done/Next")->GetComponent<Button>()->onClick.AddListener([&] { ++nexts; });
+    done->Open();
+    Frames(20);
+    // Two taps 50 ms apart: the second lands while the popup shrinks away and does nothing.
+    Tap(centre);
+    Frames(1);
+    Tap(centre);
+    EXPECT_EQ(nexts, 1);
+    Frames(20);
+    EXPECT_FALSE(done->object().activeSelf());
+    // Pressed from a script too, a spent popup's button stays inert until the popup reopens.
+    part("Done/Next")->GetComponent<Button>()->Press();
+    EXPECT_EQ(nexts, 1);
+    done->Open();
+    Frames(20);
+    Tap(centre);
+    EXPECT_EQ(nexts, 2);
+
+    Frames(20);
+    auto* keypad = part("Keypad")->GetComponent<Popup>();
+    int keys = 0;
+    part("Keypad/Key")->GetComponent<Button>()->onClick.AddListener([&] { ++keys; });
+    keypad->Open();
+    Frames(20);
+    Tap(centre);
+    Tap(centre);
+    EXPECT_EQ(keys, 2);
+    keypad->Close();  // closing still silences it
+    Tap(centre);
+    EXPECT_EQ(keys, 2);
+}
+
 TEST_F(PopupTest, OpenerErrorsNameTheOpenerAndWhatIsMissing) {
     opener->popupPrefab.Reset();
     EXPECT_EQ(opener->OpenPopup(), nullptr);

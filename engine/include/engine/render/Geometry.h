@@ -16,6 +16,11 @@ class Sprite;
 // A rectangle showing the texture area `uv` (0..1, bottom-left origin), one colour.
 void BuildQuad(const Rect& rect, const Rect& uv, Color color, Mesh& out);
 
+// A nine-slice: `edges` (left, bottom, right, top, in the rect's units) keep their size, the
+// middle stretches. `uvEdges` are the same strips in texture coordinates. Edges wider than the
+// rect shrink together so opposite corners meet; empty strips are left out.
+void BuildSlicedQuad(const Rect& rect, const Rect& uv, glm::vec4 edges, glm::vec4 uvEdges, Color color, Mesh& out);
+
 // The sprite's quad in its local space (world units, pivot at the origin). A flip mirrors the
 // quad about the pivot.
 void BuildSpriteQuad(const Sprite& sprite, Color color, bool flipX, bool flipY, Mesh& out);

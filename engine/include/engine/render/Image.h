@@ -7,8 +7,10 @@
 
 namespace engine {
 
-enum class ImageType { Simple, Filled };
-QUILLARY_ENUM(ImageType, "Simple", "Filled")
+// Sliced: a sprite with a border keeps its edges and corners at their size (rounded buttons and
+// cards of any size from one sprite); without a border it draws as Simple.
+enum class ImageType { Simple, Filled, Sliced };
+QUILLARY_ENUM(ImageType, "Simple", "Filled", "Sliced")
 
 class Image : public Graphic {
 public:

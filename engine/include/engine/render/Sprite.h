@@ -16,6 +16,9 @@ public:
     Rect rect;                         // in texture pixels, origin at the texture's bottom-left
     float pixelsPerUnit = 100;         // texture pixels per world unit
     Vec2 pivot{0.5f, 0.5f};            // normalised within rect: (0,0) bottom-left, (1,1) top-right
+    // Nine-slice edges in texture pixels (left, bottom, right, top): a sliced image keeps these
+    // strips at their size and stretches only the middle. All zero: not sliced.
+    glm::vec4 border{0, 0, 0, 0};
 
     // The whole texture, or a part of it. Asserts a texture is given.
     static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture> texture, std::string name = "");
@@ -28,6 +31,7 @@ public:
     Rect bounds() const;
     // The rect as 0..1 texture coordinates (bottom-left origin, like Vertex::uv).
     Rect uvRect() const;
+    bool hasBorder() const { return border.x > 0 || border.y > 0 || border.z > 0 || border.w > 0; }
 };
 
 // Settings an optional "<image>.json" next to an image may give.
@@ -36,7 +40,8 @@ struct SpriteImportSettings {
     Vec2 pivot{0.5f, 0.5f};
     bool readable = false;
     bool hasRect = false;
-    Rect rect;  // pixels; the whole texture unless given
+    Rect rect;                     // pixels; the whole texture unless given
+    glm::vec4 border{0, 0, 0, 0};  // "border": [left, bottom, right, top] in pixels
     FilterMode filterMode = FilterMode::Bilinear;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
-// A Button's lively side: each click plays a short squash (the object scales down to
-// pressScale and back over pressDuration, on the engine clock) and a click sound, unless the
-// stored "sound_on" is 0. Clicks themselves are the Button's onClick.
+// A Button's lively side: each click plays a gentle bounce (the object dips to pressScale, then
+// springs back past its size and settles, over pressDuration on the engine clock) and a click
+// sound, unless the stored "sound_on" is 0. Clicks themselves are the Button's onClick.
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Asset.h"
 #include "engine/core/Component.h"
@@ -17,7 +17,7 @@ public:
     bool interactable = true;     // mirrors Button::interactable both ways
     Asset<AudioClip> clickSound;  // played on each click; none = silent
     float pressScale = 0.9f;      // of the rest scale, at the bottom of the squash
-    float pressDuration = 0.15f;  // seconds, down and back up
+    float pressDuration = 0.35f;  // seconds, the dip and the settle together
 
     void SetInteractable(bool on);
     // The Button's click event (throws a missing-reference error without a Button).
@@ -25,6 +25,9 @@ public:
     Button* button() const;
     // True while the squash plays.
     bool isAnimating() const { return animating_; }
+    // The scale factor of the bounce at t in 0..1: 1 at both ends, pressScale at the dip, a
+    // small overshoot above 1 on the way back.
+    static float BounceCurve(float t, float pressScale);
 
     AnimatedButton() = default;
     // Configuration only: the copy subscribes to its own Button when created.

@@ -2,19 +2,23 @@
 // A popup panel on a canvas. Open() shows it with a pop (scale 0 -> 1 with a small overshoot)
 // over a dimmed background that covers the screen and swallows every press beneath it;
 // Close() plays the pop in reverse, then deactivates the popup and removes the dim.
+// Its buttons act once: after the first click (or once it starts closing) they are inert until
+// it opens again, so a double tap on "next" cannot act twice while the popup shrinks away.
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/render/Button.h"
 
 namespace engine {
 
-class Popup : public Component {
+class Popup : public Component, public ClickGate {
 public:
     float openDuration = 0.3f;   // seconds
     float closeDuration = 0.3f;  // seconds
     float overshoot = 1.7f;      // back-easing strength; 0 = no overshoot
     Color dimColor{0, 0, 0, 0.6f};
     bool destroyOnClose = false;  // destroy instead of deactivating once closed
+    bool buttonsActOnce = true;   // false: buttons stay live while open (a keypad, a hold button)
     Event<> onOpened;             // the open animation finished
     Event<> onClosed;             // the close animation finished
 
@@ -37,6 +41,7 @@ public:
           overshoot(o.overshoot),
           dimColor(o.dimColor),
           destroyOnClose(o.destroyOnClose),
+          buttonsActOnce(o.buttonsActOnce),
           onOpened(o.onOpened),
           onClosed(o.onClosed),
           restScale_(o.restScale_),
@@ -47,6 +52,9 @@ public:
     void OnDestroy() override;
     void Reflect(Reflector& r) override;
 
+    bool AllowsClick(const Button&) const override { return open_ && !closing_ && !(buttonsActOnce && acted_); }
+    void ClickPassed(const Button&) override { acted_ = true; }
+
 private:
     void ShowBackground();
     void RemoveBackground();
@@ -54,6 +62,7 @@ private:
     Ref<Object> background_;
     bool open_ = false;
     bool closing_ = false;
+    bool acted_ = false;  // a button of this opening has fired
     float progress_ = 0;  // 0 closed .. 1 fully open
     Vec3 restScale_{1, 1, 1};
     bool hasRestScale_ = false;
