@@ -13,6 +13,7 @@
 #include <set>
 #include <thread>
 
+#include "Art.h"
 #include "Audio.h"
 #include "BalloonArt.h"
 #include "ContactSheet.h"
@@ -300,6 +301,7 @@ void BuildAll(const PipelineOptions& o) {
     WriteBalloonSprites(o.outDir);
     WritePuzzleSprites(o.outDir);
     WriteRopeAndSnakeSprites(o.outDir);
+    WriteArtSprites(LoadArt((fs::path(o.sourceDir) / "art").string()), o.outDir, o.jobs);
 
     // Word pictures, and a sheet of them all with their text to check them at a glance.
     std::vector<WordSheetEntry> sheetWords(words.size());
