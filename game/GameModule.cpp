@@ -7,6 +7,7 @@
 #include "game/letters/LetterWordView.h"
 #include "game/letters/LetterWordsController.h"
 #include "game/letters/LettersLoader.h"
+#include "game/letters/ParentGate.h"
 #include "game/letters/Theme.h"
 #include "game/letters/WordExample.h"
 #include "game/minigames/balloons/BalloonsModule.h"
@@ -72,6 +73,9 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<Darkroom>("Darkroom");
     registry.Register<WireController>("WireController");
     registry.Register<UIEvents>("UIEvents");
+    registry.Register<ParentGate>("ParentGate");
+    registry.Register<ParentGateOpener>("ParentGateOpener");
+    registry.Register<ShowFor>("ShowFor");
     registry.Register<ThemeChanger>("ThemeChanger");
     registry.Register<CameraFit>("CameraFit");
     SortingImages::RegisterComponents(registry);

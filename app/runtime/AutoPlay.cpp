@@ -97,7 +97,12 @@ void AutoPlayer::Step(float dt) {
         else
             waiting_ = "the letter grid's item " + std::to_string(done_);
     } else if (scene_ == "LetterWords") {
-        Tap("Canvas/NextButton");
+        // Back from a finished letter the way a child goes: one screen up again, to the grid.
+        if (backToGrid_) {
+            if (Tap("Canvas/BackButton")) backToGrid_ = false;
+        } else {
+            Tap("Canvas/NextButton");
+        }
     } else if (scene_ == "Game") {
         if (!tracer_) tracer_ = std::make_unique<game::RobotChild>(engine_);
         if (!celebrated_) {
@@ -118,7 +123,7 @@ void AutoPlayer::Step(float dt) {
             auto* opener = gc ? gc->GetComponent<engine::PopupOpener>() : nullptr;
             engine::Object* popup = opener ? opener->lastPopup() : nullptr;
             engine::Transform* back = popup ? popup->transform().Find("BackButton") : nullptr;
-            Tap(back ? &back->object() : nullptr, "the celebration popup's back button");
+            if (Tap(back ? &back->object() : nullptr, "the celebration popup's back button")) backToGrid_ = true;
         }
     }
 }

@@ -43,7 +43,8 @@ private:
     engine::Engine& engine_;
     int letters_;
     int done_ = 0;
-    int cooldown_ = 0;  // frames to wait after a tap so its answer can start
+    int cooldown_ = 0;         // frames to wait after a tap so its answer can start
+    bool backToGrid_ = false;  // the popup led back to the words screen: go on up to the grid
     bool celebrated_ = false;
     std::unique_ptr<game::RobotChild> tracer_;
     std::unique_ptr<game::ScenePlayer> game_;  // the player of the game scene under way

@@ -7,6 +7,8 @@
 #include "engine/core/Object.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/BackgroundMusic.h"
+#include "engine/ui/FirstRunPrefs.h"
 #include "game/tracing/DataManager.h"
 #include "game/tracing_game/ABCGameManager.h"
 
@@ -19,9 +21,10 @@ engine::Prefs* Store() {
     return engine::Engine::Current().GetService<engine::Prefs>();
 }
 
+// A missing switch reads as on, as the background music and the first-run defaults have it.
 int ReadMusicOn() {
     engine::Prefs* p = Store();
-    return p ? p->GetInt(kMusicOn, 0) : 0;
+    return p ? p->GetInt(kMusicOn, 1) : 1;
 }
 }  // namespace
 
@@ -31,11 +34,16 @@ engine::SpriteSwapper* ToggleMusic::Swapper() {
 }
 
 void ToggleMusic::OnStart() {
-    engine::SpriteSwapper* swapper = Swapper();
-    if (!swapper) {
+    if (!Swapper()) {
         engine::Log::Error("ToggleMusic on '" + object().Path() + "': no spriteSwaper");
         return;
     }
+    Sync();
+}
+
+void ToggleMusic::Sync() {
+    engine::SpriteSwapper* swapper = Swapper();
+    if (!swapper) return;
     if (ReadMusicOn() == 1 && !swapper->isSwapped()) swapper->Swap();
     if (ReadMusicOn() == 0 && swapper->isSwapped()) swapper->Swap();
 }
@@ -48,7 +56,9 @@ void ToggleMusic::Toggle() {
         return;
     }
     const int old = ReadMusicOn();
-    source->volume = old == 1 ? 0.0f : 1.0f;
+    // On means the music's own volume, not full blast.
+    auto* kit = music->GetComponent<engine::BackgroundMusic>();
+    source->volume = old == 1 ? 0.0f : kit ? kit->onVolume() : 1.0f;
     if (engine::Prefs* p = Store()) {
         p->SetInt(kMusicOn, old == 1 ? 0 : 1);
         p->Save();
@@ -61,6 +71,7 @@ void ToggleMusic::Toggle() {
 void ToggleMusic::Reflect(engine::Reflector& r) {
     r.Field("spriteSwaper", spriteSwaper);
     r.Method("Toggle", &ToggleMusic::Toggle);
+    r.Method("Sync", &ToggleMusic::Sync);
 }
 
 void Darkroom::Toggle() {
@@ -88,6 +99,22 @@ void WireController::Reflect(engine::Reflector& r) {
     r.Field("spriteShapeController", spriteShapeController);
 }
 
+void ShowFor::Show() {
+    object().SetActive(true);
+    StopRoutine("HideLater");
+    StartRoutine("HideLater", HideLater());
+}
+
+engine::Routine ShowFor::HideLater() {
+    co_await engine::WaitSeconds(seconds);
+    object().SetActive(false);
+}
+
+void ShowFor::Reflect(engine::Reflector& r) {
+    r.Field("seconds", seconds);
+    r.Method("Show", &ShowFor::Show);
+}
+
 void UIEvents::OnCreate() {
     if (!instance) instance = this;
 }
@@ -111,6 +138,10 @@ void UIEvents::ResetShapeClickEvent() {
 
 void UIEvents::ResetGame() {
     DataManager::ResetGame();
+    engine::Engine& engine = engine::Engine::Current();
+    engine::FirstRunPrefs::Apply(engine);
+    for (engine::BackgroundMusic* music : engine.FindObjectsOfType<engine::BackgroundMusic>()) music->Refresh();
+    for (ToggleMusic* toggle : engine.FindObjectsOfType<ToggleMusic>()) toggle->Sync();
 }
 
 void UIEvents::Reflect(engine::Reflector& r) {

@@ -14,6 +14,8 @@ public:
 
     // Flips "music_on", the "BackgroundMusic" volume and the image; nothing without that object.
     void Toggle();
+    // Brings the image in line with the stored switch (a missing one reads as on).
+    void Sync();
 
     void OnStart() override;
     void Reflect(engine::Reflector& r) override;
@@ -39,6 +41,17 @@ public:
     void Reflect(engine::Reflector& r) override;
 };
 
+// Shows its object for `seconds`, then hides it again (a short confirmation).
+class ShowFor : public engine::Component {
+public:
+    float seconds = 2;
+    void Show();
+    void Reflect(engine::Reflector& r) override;
+
+private:
+    engine::Routine HideLater();
+};
+
 // The tracing scene's buttons, forwarded to the live tracing controller, and the full reset.
 class UIEvents : public engine::Component {
 public:
@@ -48,7 +61,9 @@ public:
     void PreviousClickEvent();
     void SpeechClickEvent();
     void ResetShapeClickEvent();
-    // Deletes every stored preference: progress, settings and switches.
+    // Deletes every stored preference (progress, settings and switches), then puts the switches
+    // back as on a first run: music and sounds on, the music at its normal volume and every
+    // music button showing "on".
     void ResetGame();
 
     void OnCreate() override;

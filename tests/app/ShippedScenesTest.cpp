@@ -7,13 +7,17 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/RectTransform.h"
+#include "engine/ui/BackgroundMusic.h"
 #include "engine/ui/Popup.h"
+#include "engine/ui/SpriteSwapper.h"
+#include "game/letters/ParentGate.h"
 #include "game/tracing/Shape.h"
 #include "game/tracing/ShapesManager.h"
 #include "game/tracing_game/ABCGameManager.h"
@@ -24,65 +28,6 @@ using namespace engine;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Reference-screen pixels (1920x1080, origin bottom-left) of the main menu's parent corner.
-constexpr Vec2 kParentCorner{115, 965};
-constexpr Vec2 kFirstYes{700, 410};
-constexpr Vec2 kFirstNo{1220, 410};
-constexpr Vec2 kSecondYes{1320, 410};
-constexpr Vec2 kSecondNo{600, 410};
-
-struct ResetCase {
-    const char* name;
-    std::vector<Vec2> taps;
-    bool wiped;
-};
-
-class MainMenuReset : public ::testing::TestWithParam<ResetCase> {};
-
-TEST_P(MainMenuReset, OnlyTheWholeTwoStepDialogWipesProgress) {
-    Log::Clear();
-    Log::SetEcho(false);
-    const ResetCase& c = GetParam();
-    const fs::path dir = fs::temp_directory_path() / ("quillary-reset-" + std::to_string(::getpid()) + "-" + c.name);
-    fs::create_directories(dir);
-    app::RunOptions o;
-    o.headless = true;
-    o.scene = "Main";
-    o.prefsFile = (dir / "prefs.db").string();
-    o.prefs = {"tracing_mode=1", "music_on=0"};
-    o.failOnError = true;
-    int frame = 5;
-    for (Vec2 at : c.taps) {
-        app::ScriptStep down;
-        down.kind = app::ScriptStep::Kind::Down;
-        down.frame = frame;
-        down.position = at;
-        app::ScriptStep up = down;
-        up.kind = app::ScriptStep::Kind::Up;
-        up.frame = frame + 2;
-        o.steps.push_back(down);
-        o.steps.push_back(up);
-        frame += 40;  // the dialog's panels are up well before the next tap
-    }
-    o.frames = frame + 10;
-    ASSERT_EQ(app::RunHeadless(o), 0);
-    {
-        Prefs p(o.prefsFile);
-        EXPECT_EQ(p.HasKey("tracing_mode"), !c.wiped);
-        EXPECT_EQ(p.HasKey("music_on"), !c.wiped);
-    }
-    fs::remove_all(dir);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Taps, MainMenuReset,
-    ::testing::Values(ResetCase{"CornerOnly", {kParentCorner}, false},
-                      ResetCase{"RepeatedTapsOnOneSpot", {kParentCorner, kParentCorner, kParentCorner}, false},
-                      ResetCase{"FirstYesThenNo", {kParentCorner, kFirstYes, kSecondNo}, false},
-                      ResetCase{"FirstNo", {kParentCorner, kFirstNo, kSecondYes}, false},
-                      ResetCase{"BothYes", {kParentCorner, kFirstYes, kSecondYes}, true}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 // An engine on the shipped content with its own preferences file, as the runner sets it up.
 class ShippedScene : public ::testing::Test {
@@ -162,6 +107,7 @@ struct PopupCase {
     const char* button;
     int letterAfter;  // the current letter index once the press is answered
     const char* sceneAfter;
+    int taps;  // 50 ms apart
 };
 
 class CelebrationPopup : public ShippedScene, public ::testing::WithParamInterface<PopupCase> {};
@@ -185,7 +131,12 @@ TEST_P(CelebrationPopup, ButtonDoesWhatItShows) {
     Transform* button = popup->transform().Find(c.button);
     ASSERT_NE(button, nullptr) << c.button;
     EXPECT_FALSE(back->activeSelf()) << "the back button hides while celebrating";
-    Tap(button->object());
+    for (int i = 0; i < c.taps; ++i) {
+        engine->input().QueuePointer(Centre(button->object()), true);
+        Frames(1);
+        engine->input().QueuePointer(Centre(button->object()), false);
+        Frames(2);
+    }
     Frames(90);
     EXPECT_EQ(engine->activeSceneName(), c.sceneAfter);
     EXPECT_EQ(game::ShapesManager::Shape::selectedShapeID, c.letterAfter);
@@ -201,9 +152,82 @@ TEST_P(CelebrationPopup, ButtonDoesWhatItShows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, CelebrationPopup,
-                         ::testing::Values(PopupCase{"NextButton", 2, "Game"}, PopupCase{"RepeatButton", 1, "Game"},
-                                           PopupCase{"BackButton", 1, "Letters"}),
-                         [](const auto& info) { return std::string(info.param.button); });
+                         ::testing::Values(PopupCase{"NextButton", 2, "Game", 1},
+                                           PopupCase{"RepeatButton", 1, "Game", 1},
+                                           PopupCase{"BackButton", 1, "LetterWords", 1},
+                                           // A second tap 50 ms later, while the popup shrinks away.
+                                           PopupCase{"NextButton", 2, "Game", 2}),
+                         [](const auto& info) {
+                             return std::string(info.param.button) + (info.param.taps > 1 ? "Twice" : "");
+                         });
+
+// The parent corner on the main menu: a child tapping the padlock meets the gate; a grown-up
+// gets through it, asks for the reset, confirms, and sees it done with the switches as new.
+TEST_F(ShippedScene, ResetAllProgressSitsBehindTheGateAndAConfirmation) {
+    {
+        Prefs p(prefs.string());
+        p.SetInt("tracing_mode", 1);
+        p.SetInt("music_on", 0);
+        p.Save();
+    }
+    ASSERT_TRUE(engine->LoadSceneNow("Main"));
+    Frames(3);
+    Object* padlock = engine->Find("Canvas/ParentButton");
+    ASSERT_TRUE(padlock);
+    auto* opener = padlock->GetComponent<game::ParentGateOpener>();
+    auto press = [&](Object& o, int frames) {
+        engine->input().QueuePointer(Centre(o), true);
+        Frames(frames);
+        engine->input().QueuePointer(Centre(o), false);
+        Frames(1);
+    };
+    // A child's taps on the padlock and on the gate's button open nothing behind it.
+    for (int i = 0; i < 6; ++i) {
+        press(*padlock, 2);
+        Frames(20);
+        if (game::ParentGate* gate = opener->gate()) press(gate->holdButton->object(), 10);
+    }
+    Object* canvas = engine->Find("Canvas");
+    Object& corner = canvas->transform().Find("ParentCorner")->object();
+    EXPECT_FALSE(corner.activeSelf());
+
+    if (!opener->gate()) press(*padlock, 2);
+    Frames(20);
+    game::ParentGate* gate = opener->gate();
+    ASSERT_TRUE(gate);
+    press(gate->holdButton->object(), 185);
+    ASSERT_EQ(gate->stage(), game::ParentGate::Stage::Question);
+    int right = 0;
+    while (gate->digitAt(right) != gate->target()) ++right;
+    press(gate->digitLabels[size_t(right)]->object(), 2);
+    Frames(30);
+    ASSERT_TRUE(corner.activeSelf());
+    press(corner.transform().Find("Card/ResetButton")->object(), 2);
+    Object& confirm = canvas->transform().Find("ResetConfirm")->object();
+    ASSERT_TRUE(confirm.activeSelf());
+    Frames(5);
+    {
+        Prefs p(prefs.string());
+        EXPECT_TRUE(p.HasKey("tracing_mode")) << "nothing wiped before the confirmation";
+    }
+    press(confirm.transform().Find("Card/YesButton")->object(), 2);
+    Object& done = canvas->transform().Find("ResetDone")->object();
+    EXPECT_TRUE(done.activeSelf()) << "a short message says it is done";
+    EXPECT_FALSE(confirm.activeSelf());
+    {
+        Prefs p(prefs.string());
+        EXPECT_FALSE(p.HasKey("tracing_mode"));
+        EXPECT_EQ(p.GetInt("music_on", -1), 1);
+    }
+    auto* icon = canvas->transform().Find("MusicButton/Icon")->object().GetComponent<SpriteSwapper>();
+    EXPECT_TRUE(icon->isSwapped()) << "the music button shows music on";
+    auto* music = engine->Find("BackgroundMusic")->GetComponent<AudioSource>();
+    EXPECT_FLOAT_EQ(music->volume, engine->Find("BackgroundMusic")->GetComponent<BackgroundMusic>()->onVolume());
+    EXPECT_GT(music->volume, 0.0f);
+    Frames(200);
+    EXPECT_FALSE(done.activeSelf()) << "the message goes away by itself";
+    EXPECT_TRUE(Errors().empty());
+}
 
 // The robot child goes menu -> grid -> words -> tracing and back to the grid for the next letter.
 TEST(AutoPlay, EndsOnTheLastLettersPopupInTheTracingScene) {

@@ -72,14 +72,7 @@ void RegisterRenderModule(Engine& engine) {
         // Sprites of one image share its texture through the registry's cache.
         auto tex = assets.Load<Texture>(name, &error);
         if (!tex) return nullptr;
-        Rect r = settings.hasRect ? settings.rect
-                                  : Rect(0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height()));
-        if (r.x < 0 || r.y < 0 || r.xMax() > tex->width() || r.yMax() > tex->height()) {
-            error = SidecarPathFor(path) + ": field 'rect' lies outside the " + std::to_string(tex->width()) + "x" +
-                    std::to_string(tex->height()) + " image";
-            return nullptr;
-        }
-        return Sprite::Create(tex, r, settings.pivot, settings.pixelsPerUnit, name);
+        return SpriteFromSettings(tex, settings, SidecarPathFor(path), name, error);
     });
 
     auto locateImage = [&assets](const std::string& name, std::string& error) {

@@ -144,17 +144,22 @@ std::shared_ptr<Sprite> LoadSpriteFile(const std::string& imagePath, std::string
     auto tex = Texture::Load(imagePath, error, s.readable);
     if (!tex) return nullptr;
     tex->filterMode = s.filterMode;
+    return SpriteFromSettings(std::move(tex), s, SidecarPathFor(imagePath), imagePath, error);
+}
+
+std::shared_ptr<Sprite> SpriteFromSettings(std::shared_ptr<Texture> tex, const SpriteImportSettings& s,
+                                           const std::string& sidecarPath, std::string name, std::string& error) {
     Rect r = s.hasRect ? s.rect : Rect(0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height()));
     if (r.x < 0 || r.y < 0 || r.xMax() > tex->width() || r.yMax() > tex->height()) {
-        error = SidecarPathFor(imagePath) + ": field 'rect' lies outside the " + std::to_string(tex->width()) + "x" +
+        error = sidecarPath + ": field 'rect' lies outside the " + std::to_string(tex->width()) + "x" +
                 std::to_string(tex->height()) + " image";
         return nullptr;
     }
     if (s.border.x + s.border.z > r.width || s.border.y + s.border.w > r.height) {
-        error = SidecarPathFor(imagePath) + ": field 'border' is wider or taller than the sprite";
+        error = sidecarPath + ": field 'border' is wider or taller than the sprite";
         return nullptr;
     }
-    auto sprite = Sprite::Create(std::move(tex), r, s.pivot, s.pixelsPerUnit, imagePath);
+    auto sprite = Sprite::Create(std::move(tex), r, s.pivot, s.pixelsPerUnit, std::move(name));
     sprite->border = s.border;
     return sprite;
 }

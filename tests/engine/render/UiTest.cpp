@@ -287,3 +287,39 @@ TEST_F(Ui, WorldSpaceCanvasSortsWithSpritesAndTakesThePointer) {
 }
 
 }  // namespace
+
+namespace {
+class SlicedUi : public Ui {};
+}  // namespace
+
+TEST_F(SlicedUi, ASlicedImageKeepsItsFrameAtItsSizeAndStretchesTheMiddle) {
+    // A 30x30 texel sprite: a red frame 10 texels wide round a blue middle, at 100 px per unit.
+    std::vector<uint8_t> px(30 * 30 * 4);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x) {
+            const bool frame = x < 10 || x >= 20 || y < 10 || y >= 20;
+            uint8_t* p = &px[size_t(y * 30 + x) * 4];
+            p[0] = frame ? 255 : 0, p[1] = 0, p[2] = frame ? 0 : 255, p[3] = 255;
+        }
+    auto sprite = Sprite::Create(Texture::Create(30, 30, std::move(px)), "frame");
+    sprite->texture->filterMode = FilterMode::Point;
+    sprite->border = {10, 10, 10, 10};
+    engine->assets().Add<Sprite>("frame", sprite);
+    Load(CanvasJson(R"({"name": "Card", "components": [{"type": "RectTransform", "sizeDelta": [160, 80]},
+        {"type": "Image", "sprite": "frame", "imageType": "Sliced"}]})"));
+    Frame();
+    Render();
+    // The card spans x 20..180 and y 60..140; its frame stays 10 px wide on every side.
+    EXPECT_TRUE(Near(At(25, 100), {1, 0, 0, 1}));
+    EXPECT_TRUE(Near(At(175, 100), {1, 0, 0, 1}));
+    EXPECT_TRUE(Near(At(100, 65), {1, 0, 0, 1}));
+    EXPECT_TRUE(Near(At(100, 135), {1, 0, 0, 1}));
+    EXPECT_TRUE(Near(At(35, 100), {0, 0, 1, 1}));
+    EXPECT_TRUE(Near(At(100, 75), {0, 0, 1, 1}));
+    EXPECT_TRUE(Near(At(165, 125), {0, 0, 1, 1}));
+
+    // Drawn plain, the same sprite stretches its frame with it (16 px across, 27 px at the side).
+    Get<Image>("Canvas/Card")->type = ImageType::Simple;
+    Render();
+    EXPECT_TRUE(Near(At(35, 100), {1, 0, 0, 1}));
+}

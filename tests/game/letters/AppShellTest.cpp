@@ -50,7 +50,7 @@ TEST_F(Shell, FirstRunShowsMusicOnAndEachToggleFlipsVolumeStoreAndImage) {
     EXPECT_EQ(music->volume, 0.0f) << "the kit's music keeps the switch";
 
     toggle->Toggle();
-    EXPECT_EQ(music->volume, 1.0f);
+    EXPECT_EQ(music->volume, 1.0f) << "back at the music's own volume";
     EXPECT_EQ(prefs->GetInt("music_on", -1), 1);
     EXPECT_TRUE(swapper->isSwapped());
 
@@ -63,10 +63,14 @@ TEST_F(Shell, StartUpBringsTheImageInLineWithTheStoredSwitch) {
     struct Case {
         int stored;
         bool startSwapped, wantSwapped;
-    } cases[] = {{1, false, true},  {1, true, true}, {0, true, false},
-                 {0, false, false}, {7, true, true}, {7, false, false}};
+    } cases[] = {{1, false, true}, {1, true, true},   {0, true, false},  {0, false, false},
+                 {7, true, true},  {7, false, false}, {-1, false, true}, {-1, true, true}};
     for (const auto& c : cases) {
-        prefs->SetInt("music_on", c.stored);
+        // -1: never stored, which reads as on, as the background music reads it.
+        if (c.stored < 0)
+            prefs->DeleteKey("music_on");
+        else
+            prefs->SetInt("music_on", c.stored);
         std::string objects = R"({"name": "MusicButton", "components": [{"type": "Image"},
             {"type": "SpriteSwapper", "swapped": )" +
                               std::string(c.startSwapped ? "true" : "false") + R"(},
@@ -84,26 +88,49 @@ TEST_F(Shell, ToggleWithoutBackgroundMusicChangesNothing) {
     EXPECT_TRUE(swapper->isSwapped());
 }
 
-TEST_F(Shell, ResetGameWipesEveryStoredPreference) {
+TEST_F(Shell, ResetGameWipesProgressAndBringsTheSwitchesBackToTheirFirstRunState) {
     LoadAndStart("Reset", Scene({"alif-GridLetter"}, R"({"name": "Buttons", "components": [{"type": "UIEvents"}]},
-        {"name": "FirstRun", "components": [{"type": "FirstRunPrefs"}]})"));
+        {"name": "FirstRun", "components": [{"type": "FirstRunPrefs"}]},
+        {"name": "MusicButton", "components": [{"type": "Image"}, {"type": "SpriteSwapper"}, {"type": "ToggleMusic"}]},
+        {"name": "BackgroundMusic", "components": [{"type": "AudioSource", "playOnAwake": false, "volume": 0.35},
+            {"type": "BackgroundMusic", "persistAcrossScenes": false}]})"));
     auto& catalogue = game::ShapesManager::GetCurrentShapesManager();
     game::DataManager::SaveShapeStars(0, game::ShapesManager::Shape::StarsNumber::THREE, catalogue);
     game::DataManager::SaveShapeLockedStatus(0, false, catalogue);
     game::DataManager::SaveTracingModeValue(1);
     game::DataManager::SaveHelpCountValue(4);
     prefs->SetString("someone-elses-key", "x");
+    prefs->SetInt("sound_on", 0);
     prefs->Save();
-    ASSERT_TRUE(prefs->HasKey("music_on") && prefs->HasKey("sound_on"));
+    auto* toggle = Find("MusicButton")->GetComponent<game::ToggleMusic>();
+    auto* swapper = Find("MusicButton")->GetComponent<engine::SpriteSwapper>();
+    auto* music = Find("BackgroundMusic")->GetComponent<engine::AudioSource>();
+    toggle->Toggle();  // the music off, its icon showing off
+    Frames(1);
+    ASSERT_EQ(music->volume, 0.0f);
+    ASSERT_FALSE(swapper->isSwapped());
 
     game::UIEvents::instance->ResetGame();
     for (const std::string& key :
          {game::DataManager::GetStarsStrKey(0, catalogue), game::DataManager::GetLockedStrKey(0, catalogue),
-          game::DataManager::GetTracingModeStrKey(), game::DataManager::GetHelpCountStrKey(), std::string("music_on"),
-          std::string("sound_on"), std::string("someone-elses-key")}) {
+          game::DataManager::GetTracingModeStrKey(), game::DataManager::GetHelpCountStrKey(),
+          std::string("someone-elses-key")}) {
         EXPECT_FALSE(prefs->HasKey(key)) << key;
         EXPECT_FALSE(engine::Prefs(prefsPath).HasKey(key)) << key << " still on disk";
     }
+    // In the same frame: music and sounds on as on a first run, the music at its own volume
+    // (not full blast) and the button showing "on".
+    EXPECT_EQ(engine::Prefs(prefsPath).GetInt("music_on", -1), 1);
+    EXPECT_EQ(engine::Prefs(prefsPath).GetInt("sound_on", -1), 1);
+    EXPECT_FLOAT_EQ(music->volume, 0.35f);
+    EXPECT_TRUE(swapper->isSwapped());
+    Frames(2);
+    EXPECT_FLOAT_EQ(music->volume, 0.35f);
+    // And a toggle from there turns it off, not on again.
+    toggle->Toggle();
+    EXPECT_EQ(music->volume, 0.0f);
+    toggle->Toggle();
+    EXPECT_FLOAT_EQ(music->volume, 0.35f);
 }
 
 TEST_F(Shell, FirstUIEventsStaysTheInstanceAndTracingButtonsAreSafeWithoutAGame) {

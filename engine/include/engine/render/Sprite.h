@@ -50,6 +50,10 @@ struct SpriteImportSettings {
 bool ReadSpriteImportSettings(const std::string& jsonPath, SpriteImportSettings& out, std::string& error);
 // "<dir>/name.png" -> "<dir>/name.json".
 std::string SidecarPathFor(const std::string& imagePath);
+// The sprite the settings cut from a loaded texture; nullptr and `error` (naming the sidecar) when
+// its rect or border does not fit.
+std::shared_ptr<Sprite> SpriteFromSettings(std::shared_ptr<Texture> texture, const SpriteImportSettings& settings,
+                                           const std::string& sidecarPath, std::string name, std::string& error);
 // Loads the image and its sidecar into a sprite. nullptr and `error` on failure.
 std::shared_ptr<Sprite> LoadSpriteFile(const std::string& imagePath, std::string& error);
 
