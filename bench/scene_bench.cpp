@@ -15,6 +15,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderModule.h"
+#include "game/robot/ScenePlayer.h"
 #include "game/tracing_game/ABCGameManager.h"
 #include "game/tracing_game/RobotChild.h"
 #include "runtime/Runtime.h"
@@ -189,6 +190,55 @@ void RobotTraces(benchmark::State& state, bool render) {
     state.counters["budget_ms"] = render ? 4.0 : 0.3;
 }
 
+// A game scene while its robot player plays it through the pointer: bricks dragged, balloons
+// popped. The player's own work is not counted, nor starting the scene again once the game is
+// over (or has moved on to another scene).
+void PlayerPlays(benchmark::State& state, const std::string& scene, bool render) {
+    SceneRun run(scene);
+    if (!run.ok) return state.SkipWithError(("scene " + scene + " did not load").c_str());
+    std::unique_ptr<engine::OffscreenTarget> target;
+    if (render) {
+        std::string error;
+        target = engine::OffscreenTarget::Create(1280, 720, error);
+        if (!target) return state.SkipWithError(error.c_str());
+    }
+    run.engine->input().QueuePointer(run.Finger(), false);
+    const float dt = 1.0f / 60;
+    auto player = game::ScenePlayers::Make(scene, *run.engine);
+    auto frame = [&] {
+        run.engine->Frame(dt);
+        if (target) {
+            engine::RenderScene(*run.engine, *target);
+            target->Present();
+        }
+    };
+    auto again = [&] {
+        if (!player->finished() && run.engine->activeSceneName() == scene) return false;
+        run.engine->LoadSceneNow(scene);
+        player = game::ScenePlayers::Make(scene, *run.engine);
+        frame();
+        return true;
+    };
+    // One whole game first: its pictures, glyphs and sounds have been met.
+    for (int i = 0; i < 3600 && !again(); ++i) {
+        player->Step(dt);
+        frame();
+    }
+    int64_t frames = 0, counted = 0;
+    for (auto _ : state) {
+        player->Step(dt);
+        const uint64_t before = allocations.load();
+        frame();
+        counted += static_cast<int64_t>(allocations.load() - before);
+        ++frames;
+        state.PauseTiming();
+        again();
+        state.ResumeTiming();
+    }
+    state.counters["allocs_per_frame"] = frames ? static_cast<double>(counted) / static_cast<double>(frames) : 0;
+    state.counters["budget_ms"] = render ? 4.0 : 0.3;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -200,6 +250,16 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("BM_SceneFrameUpdateRender/" + scene).c_str(), [scene](benchmark::State& s) {
             RunFrames(s, scene, true, 4.0);
         })->Unit(benchmark::kMicrosecond);
+    }
+    game::RegisterScenePlayers();
+    for (const std::string& scene : game::ScenePlayers::Scenes()) {
+        if (scene == "PuzzleLevels") continue;  // its game goes on in "Puzzle", measured there
+        benchmark::RegisterBenchmark(("BM_GameFrameWhilePlayerPlays/" + scene + "/update").c_str(),
+                                     [scene](benchmark::State& s) { PlayerPlays(s, scene, false); })
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("BM_GameFrameWhilePlayerPlays/" + scene + "/update+render").c_str(),
+                                     [scene](benchmark::State& s) { PlayerPlays(s, scene, true); })
+            ->Unit(benchmark::kMicrosecond);
     }
     benchmark::RegisterBenchmark("BM_GameFrameWhileRobotTraces/update", [](benchmark::State& s) {
         RobotTraces(s, false);

@@ -42,6 +42,11 @@ void PlayArea::Fit() {
     place(leftWall.Get(), {min_.x - wallThickness / 2, c.y}, {wallThickness, tall});
     place(rightWall.Get(), {max_.x + wallThickness / 2, c.y}, {wallThickness, tall});
     place(floor.Get(), {c.x, min_.y - wallThickness / 2}, {wide, wallThickness});
+    // Exactly the view: a larger stretched picture costs the software renderer a rescale every frame.
+    if (auto* back = backdrop.Get()) {
+        back->SetPosition({c.x, c.y, back->position().z});
+        back->localScale = {2 * halfW, 2 * halfH, 1};
+    }
     if (auto* ground = floorView.Get()) {
         ground->SetPosition({c.x, min_.y - floorHeight / 2, 0});
         ground->sizeDelta = {2 * halfW + 1, floorHeight};
@@ -61,6 +66,7 @@ void PlayArea::Reflect(engine::Reflector& r) {
     r.Field("rightWall", rightWall);
     r.Field("floor", floor);
     r.Field("floorView", floorView);
+    r.Field("backdrop", backdrop);
     r.Field("floorHeight", floorHeight);
     r.Field("wallThickness", wallThickness);
     r.Field("minVisibleWidth", minVisibleWidth);

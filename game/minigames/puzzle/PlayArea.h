@@ -14,6 +14,7 @@ public:
     engine::Ref<engine::Transform> rightWall;
     engine::Ref<engine::Transform> floor;          // its top is floorHeight above the view's bottom
     engine::Ref<engine::RectTransform> floorView;  // optional: the ground drawn from the view's bottom to the floor
+    engine::Ref<engine::Transform> backdrop;       // optional: a unit-square sprite scaled to cover the view exactly
     float floorHeight = 1.0f;                      // world units
     float wallThickness = 2.0f;                    // world units
     float minVisibleWidth = 12.0f;                 // world units the camera always shows across

@@ -137,6 +137,10 @@ void WritePuzzleSprites(const std::string& outDir) {
         for (float cy : {float(r), float(size - r)}) tile.FillCircle(cx, cy, float(r), white);
     WritePng((dir / "tile.png").string(), tile);
     SaveJsonFile((dir / "tile.json").string(), {{"pixelsPerUnit", 120}, {"pivot", {0.5, 0.5}}});
+    // A plain white unit square: the backdrop, stretched over the view.
+    RgbaImage plain(8, 8, white);
+    WritePng((dir / "plain.png").string(), plain);
+    SaveJsonFile((dir / "plain.json").string(), {{"pixelsPerUnit", 8}, {"pivot", {0.5, 0.5}}, {"filterMode", "Point"}});
     // A green badge with a white tick.
     RgbaImage done(128, 128, {255, 255, 255, 0});
     done.FillCircle(64, 64, 60, white);

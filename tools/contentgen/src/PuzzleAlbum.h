@@ -42,7 +42,8 @@ nlohmann::json PuzzleAlbumTemplate(const std::vector<AlbumWord>& words);
 void WritePuzzleTemplates(const std::string& outDir, const std::vector<AlbumWord>& words, const LetterSet& letters);
 
 // The puzzle's drawn pictures under sprites/puzzle/: "tile" (a white rounded square for bricks
-// and slots, 1.6 units wide) and "done" (the mark of a word already built).
+// and slots, 1.6 units wide), "plain" (a white unit square) and "done" (the mark of a word
+// already built).
 void WritePuzzleSprites(const std::string& outDir);
 
 }  // namespace contentgen
