@@ -76,6 +76,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<ParentGate>("ParentGate");
     registry.Register<ParentGateOpener>("ParentGateOpener");
     registry.Register<ShowFor>("ShowFor");
+    registry.Register<Wiggle>("Wiggle");
     registry.Register<ThemeChanger>("ThemeChanger");
     registry.Register<CameraFit>("CameraFit");
     SortingImages::RegisterComponents(registry);

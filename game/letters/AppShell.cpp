@@ -1,5 +1,8 @@
 #include "game/letters/AppShell.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
@@ -97,6 +100,39 @@ void WireController::OnUpdate() {
 
 void WireController::Reflect(engine::Reflector& r) {
     r.Field("spriteShapeController", spriteShapeController);
+}
+
+void Wiggle::Play() {
+    if (!playing_) rest_ = transform().localRotation;
+    StopRoutine("Rock");
+    StartRoutine("Rock", Rock());
+}
+
+engine::Routine Wiggle::Rock() {
+    playing_ = true;
+    engine::Clock& clock = engine::Engine::Current().clock();
+    const int64_t start = clock.timeUs();
+    const float total = std::max(0.01f, seconds);
+    for (;;) {
+        const float t = std::min(1.0f, static_cast<float>(clock.timeUs() - start) / 1e6f / total);
+        // Two swings each way, dying out.
+        transform().localRotation = rest_ + degrees * (1 - t) * std::sin(t * 4 * 3.14159265f);
+        if (t >= 1) break;
+        co_await engine::NextFrame();
+    }
+    transform().localRotation = rest_;
+    playing_ = false;
+}
+
+void Wiggle::OnDisable() {
+    if (playing_) transform().localRotation = rest_;
+    playing_ = false;
+}
+
+void Wiggle::Reflect(engine::Reflector& r) {
+    r.Field("degrees", degrees);
+    r.Field("seconds", seconds);
+    r.Method("Play", &Wiggle::Play);
 }
 
 void ShowFor::Show() {

@@ -41,6 +41,23 @@ public:
     void Reflect(engine::Reflector& r) override;
 };
 
+// A picture that answers a tap: it rocks side to side (`degrees`, over `seconds`) and settles back
+// where it was. Its Button calls Play; the AnimatedButton beside it gives the sound.
+class Wiggle : public engine::Component {
+public:
+    float degrees = 14;
+    float seconds = 0.6f;
+    void Play();
+    bool isPlaying() const { return playing_; }
+    void OnDisable() override;
+    void Reflect(engine::Reflector& r) override;
+
+private:
+    engine::Routine Rock();
+    bool playing_ = false;
+    float rest_ = 0;
+};
+
 // Shows its object for `seconds`, then hides it again (a short confirmation).
 class ShowFor : public engine::Component {
 public:

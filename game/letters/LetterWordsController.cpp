@@ -66,6 +66,12 @@ void LetterWordsController::StartIntro() {
     engine.StartAsync(Animate(this));
 }
 
+void LetterWordsController::SayLetter() {
+    engine::AudioSource* src = audioSrc.Get();
+    Shape* letter = shape.Get();
+    if (src && letter && letter->speech.Get()) src->PlayOneShot(letter->speech);
+}
+
 engine::Object* LetterWordsController::CreateWordLetterView(WordExample* wordExample, int index) {
     engine::Object* prefab = letterWordViewPrefab.Get();
     engine::Transform* parent = grid.Get();
@@ -140,6 +146,7 @@ void LetterWordsController::Reflect(engine::Reflector& r) {
     r.Field("grid", grid);
     r.Field("letterWordViewPrefab", letterWordViewPrefab);
     r.Field("letterShape", letterShape);
+    r.Method("SayLetter", &LetterWordsController::SayLetter);
     r.Field("nextButton", nextButton);
     r.Field("views", views);
     r.Field("audioSrc", audioSrc);

@@ -24,6 +24,8 @@ public:
     std::vector<engine::Ref<engine::Object>> views;    // the cards, in word order
     engine::Ref<engine::AudioSource> audioSrc;         // on this object; every card plays through it
 
+    // The big letter tapped: says its name again (over whatever plays).
+    void SayLetter();
     // Prepares the screen and starts the presentation without waiting for it.
     void StartIntro();
     // A card for `wordExample` under grid, appended to views (nullptr without a template or grid).

@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioModule.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
@@ -160,6 +163,47 @@ INSTANTIATE_TEST_SUITE_P(Buttons, CelebrationPopup,
                          [](const auto& info) {
                              return std::string(info.param.button) + (info.param.taps > 1 ? "Twice" : "");
                          });
+
+// Taps outside tracing are answered: a main-menu picture rocks and makes a sound, the big letter
+// on the words screen says its name.
+TEST_F(ShippedScene, PicturesAndTheBigLetterAnswerATap) {
+    ASSERT_TRUE(engine->LoadSceneNow("Main"));
+    Frames(3);
+    Object* lion = engine->Find("Canvas/Picture1");
+    ASSERT_TRUE(lion);
+    auto* mixer = GetAudioMixer(*engine);
+    mixer->ClearStartedSounds();
+    engine->input().QueuePointer(Centre(*lion), true);
+    Frames(1);
+    engine->input().QueuePointer(Centre(*lion), false);
+    float widest = 0;
+    for (int i = 0; i < 20; ++i) {
+        Frames(1);
+        widest = std::max(widest, std::fabs(lion->transform().localRotation));
+    }
+    EXPECT_GT(widest, 5.0f) << "the picture rocks";
+    Frames(40);
+    EXPECT_EQ(lion->transform().localRotation, 0.0f) << "and settles back";
+    auto played = [&](const std::string& clip) {
+        for (const SoundStart& st : mixer->startedSounds())
+            if (st.clip == clip) return true;
+        return false;
+    };
+    EXPECT_TRUE(played("sfx/bubble"));
+
+    game::ShapesManager::Shape::selectedShapeID = 4;
+    ASSERT_TRUE(engine->LoadSceneNow("LetterWords"));
+    Frames(600);  // past the opening show
+    mixer->ClearStartedSounds();
+    Object* card = engine->Find("Canvas/LetterShape/Card");
+    ASSERT_TRUE(card);
+    engine->input().QueuePointer(Centre(*card), true);
+    Frames(1);
+    engine->input().QueuePointer(Centre(*card), false);
+    Frames(2);
+    EXPECT_TRUE(played("letters/jeem")) << "the big letter says its name";
+    EXPECT_TRUE(Errors().empty());
+}
 
 // The parent corner on the main menu: a child tapping the padlock meets the gate; a grown-up
 // gets through it, asks for the reset, confirms, and sees it done with the switches as new.

@@ -93,10 +93,12 @@ json LetterTemplate(const json& l) {
         circles.push_back({{"type", "CircleCollider2D"}, {"offset", h["center"]}, {"radius", h["radius"]}});
 
     json children = json::array();
+    // The untraced letter is chalk on the tracing slate: light and nearly opaque, so the shape to
+    // trace stands out (about 6:1) before the first stroke, and the traced colour shows over it.
     children.push_back({{"name", "Content"},
                         {"components",
                          {{{"type", "RectTransform"}, {"sizeDelta", l["size"]}},
-                          {{"type", "Image"}, {"sprite", l["sprite"]}, {"color", "#FFFFFF66"}},
+                          {{"type", "Image"}, {"sprite", l["sprite"]}, {"color", "#F2EFE6E6"}},
                           WorldCanvas(0)}}});
     children.push_back({{"name", "Collider"}, {"tag", "Collider"}, {"components", circles}});
     for (auto& p : paths) children.push_back(p);
