@@ -13,6 +13,7 @@
 #include "game/minigames/balloons/BalloonsModule.h"
 #include "game/minigames/classroom/ClassroomGameController.h"
 #include "game/minigames/classroom/ModuleButton.h"
+#include "game/minigames/classroom/ModuleGrid.h"
 #include "game/minigames/common/IdleHint.h"
 #include "game/minigames/common/SummaryOpener.h"
 #include "game/minigames/common/SummaryPopup.h"
@@ -86,6 +87,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<IdleHint>("IdleHint");
     registry.Register<Classroom::GameController>("Classroom.GameController");
     registry.Register<Classroom::ModuleButton>("Classroom.ModuleButton");
+    registry.Register<Classroom::ModuleGrid>("Classroom.ModuleGrid");
     RegisterScenePlayers();
     RegisterPuzzleComponents(registry);
     Tanween::RegisterComponents(registry);

@@ -2,6 +2,7 @@
 // the kit's curtain one second of real time later, and sleeping modules answer with a sound.
 #include "engine/audio/AudioModule.h"
 #include "engine/render/Image.h"
+#include "engine/render/RectTransform.h"
 #include "engine/ui/SceneTransition.h"
 #include "game/letters/LettersTestSupport.h"
 #include "game/minigames/classroom/ClassroomGameController.h"
@@ -136,6 +137,53 @@ TEST_F(ClassroomTest, ASleepingModuleIsGreyAndAnswersWithTheLockedSoundOnly) {
     awake->Press();
     EXPECT_EQ(Pictures(), 1);
     EXPECT_EQ(Warnings(), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Six module buttons in an area of the given size; the positions after one layout.
+std::vector<engine::Vec2> GridFor(engine::Engine& engine, engine::Vec2 size) {
+    std::string buttons;
+    for (int i = 0; i < 6; ++i)
+        buttons += std::string(i ? "," : "") + R"({"name": "M)" + std::to_string(i) +
+                   R"(", "components": [{"type": "RectTransform"}]})";
+    EXPECT_TRUE(engine.LoadSceneFromText("Grid",
+                                         R"({"objects": [
+        {"name": "Modules", "components": [{"type": "RectTransform", "sizeDelta": [)" +
+                                             std::to_string(size.x) + "," + std::to_string(size.y) +
+                                             R"(]}, {"type": "Classroom.ModuleGrid"}], "children": [)" + buttons +
+                                             "]}]}",
+                                         "grid.json"));
+    engine.Frame(1.0 / 60);
+    engine.Frame(1.0 / 60);
+    std::vector<engine::Vec2> out;
+    engine::Object* grid = engine.Find("Modules");
+    for (int i = 0; i < 6; ++i) {
+        auto& r = static_cast<engine::RectTransform&>(*grid->transform().GetChild(i));
+        out.push_back(r.anchoredPosition);
+        EXPECT_NEAR(r.sizeDelta.y / r.sizeDelta.x, 0.85f, 1e-3f);
+    }
+    return out;
+}
+
+class ModuleGridTest : public letterstest::LettersTest {};
+
+TEST_F(ModuleGridTest, ButtonsReadRightToLeftThreeToARowOnALandscapeScreenAndTwoOnAPortraitOne) {
+    // Landscape: two rows of three, the first module top right.
+    auto wide = GridFor(engine, {1800, 700});
+    EXPECT_GT(wide[0].x, wide[1].x);
+    EXPECT_GT(wide[1].x, wide[2].x);
+    EXPECT_FLOAT_EQ(wide[3].x, wide[0].x);
+    EXPECT_GT(wide[0].y, wide[3].y);
+    // Portrait: three rows of two, and bigger buttons than three to a row would give.
+    auto tall = GridFor(engine, {1000, 2400});
+    EXPECT_GT(tall[0].x, tall[1].x);
+    EXPECT_FLOAT_EQ(tall[2].x, tall[0].x);
+    EXPECT_GT(tall[0].y, tall[2].y);
+    EXPECT_GT(tall[2].y, tall[4].y);
+    EXPECT_NEAR(tall[0].x - tall[1].x, 500, 1);  // two cells across the 1000 wide area
 }
 
 }  // namespace
