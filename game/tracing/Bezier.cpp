@@ -1,42 +1,25 @@
 #include "game/tracing/Bezier.h"
 
-#include <cmath>
 #include <glm/geometric.hpp>
+
+#include "game/tracing/math/TracingMath.h"
 
 namespace game {
 
 using engine::Vec3;
 
 namespace {
-// The unit vector, or zero for a vector no longer than 0.00001.
-Vec3 Normalized(const Vec3& v) {
-    float len = glm::length(v);
-    return len > 1e-5f ? v / len : Vec3(0, 0, 0);
-}
 float SqrLength(const Vec3& v) {
     return glm::dot(v, v);
 }
 }  // namespace
 
 void Bezier::Interpolate(const std::vector<Vec3>& p, float scale) {
-    controlPoints.clear();
-    const size_t n = p.size();
-    if (n < 2) return;
-    controlPoints.reserve(3 * n - 2);
-    for (size_t i = 0; i < n; ++i) {
-        if (i == 0) {
-            controlPoints.push_back(p[0]);
-            controlPoints.push_back(p[0] + scale * (p[1] - p[0]));
-        } else if (i == n - 1) {
-            controlPoints.push_back(p[n - 1] - scale * (p[n - 1] - p[n - 2]));
-            controlPoints.push_back(p[n - 1]);
-        } else {
-            Vec3 tangent = Normalized(p[i + 1] - p[i - 1]);
-            controlPoints.push_back(p[i] - scale * tangent * glm::length(p[i] - p[i - 1]));
-            controlPoints.push_back(p[i]);
-            controlPoints.push_back(p[i] + scale * tangent * glm::length(p[i + 1] - p[i]));
-        }
+    if (p.size() < 2) {
+        controlPoints.clear();
+        return;
     }
+    controlPoints = tracing_math::BezierControlPoints(p, scale);
     curveCount = static_cast<int>((controlPoints.size() - 1) / 3);
 }
 
@@ -69,8 +52,7 @@ Vec3 Bezier::CalculateBezierPoint(int curveIndex, float t) const {
 }
 
 Vec3 Bezier::CalculateBezierPoint(float t, const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3) {
-    float u = 1 - t;
-    return u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3;
+    return tracing_math::BezierPoint(t, p0, p1, p2, p3);
 }
 
 std::vector<Vec3> Bezier::GetDrawingPoints0() const {
@@ -106,29 +88,7 @@ std::vector<Vec3> Bezier::GetDrawingPoints2() const {
 }
 
 std::vector<Vec3> Bezier::FindDrawingPoints(int curveIndex) const {
-    std::vector<Vec3> points{CalculateBezierPoint(curveIndex, 0), CalculateBezierPoint(curveIndex, 1)};
-    FindDrawingPoints(curveIndex, 0, 1, points, 1);
-    return points;
-}
-
-int Bezier::FindDrawingPoints(int curveIndex, float t0, float t1, std::vector<Vec3>& pointList,
-                              int insertionIndex) const {
-    Vec3 left = CalculateBezierPoint(curveIndex, t0);
-    Vec3 right = CalculateBezierPoint(curveIndex, t1);
-    if (SqrLength(left - right) < MINIMUM_SQR_DISTANCE) return 0;
-    float tMid = (t0 + t1) / 2;
-    Vec3 mid = CalculateBezierPoint(curveIndex, tMid);
-    Vec3 leftDirection = Normalized(left - mid);
-    Vec3 rightDirection = Normalized(right - mid);
-    // Split where it bends, and always once at the middle of a segment.
-    if (glm::dot(leftDirection, rightDirection) > DIVISION_THRESHOLD || std::fabs(tMid - 0.5f) < 0.0001f) {
-        int added = FindDrawingPoints(curveIndex, t0, tMid, pointList, insertionIndex);
-        pointList.insert(pointList.begin() + insertionIndex + added, mid);
-        ++added;
-        added += FindDrawingPoints(curveIndex, tMid, t1, pointList, insertionIndex + added);
-        return added;
-    }
-    return 0;
+    return tracing_math::BezierDrawingPoints(controlPoints, curveIndex);
 }
 
 }  // namespace game

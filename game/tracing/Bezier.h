@@ -4,14 +4,15 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "game/tracing/math/TracingMath.h"
 
 namespace game {
 
 class Bezier {
 public:
-    static constexpr int SEGMENTS_PER_CURVE = 10;         // samples per segment, uniform samplers
-    static constexpr float MINIMUM_SQR_DISTANCE = 0.01f;  // adaptive sampling stops below this
-    static constexpr float DIVISION_THRESHOLD = -0.99f;   // cosine of the bend test
+    static constexpr int SEGMENTS_PER_CURVE = 10;  // samples per segment, uniform samplers
+    static constexpr float MINIMUM_SQR_DISTANCE = tracing_math::kMinimumSqrDistance;  // adaptive sampling stops
+    static constexpr float DIVISION_THRESHOLD = tracing_math::kDivisionThreshold;     // cosine of the bend test
 
     // p0, c0, c1, p1, c2, c3, p2, ...: segment k uses 3k .. 3k+3.
     std::vector<engine::Vec3> controlPoints;
@@ -39,9 +40,6 @@ public:
     std::vector<engine::Vec3> GetDrawingPoints2() const;
     // Adaptive polyline of one segment, from its start to its end.
     std::vector<engine::Vec3> FindDrawingPoints(int curveIndex) const;
-    // Inserts the points found strictly inside (t0, t1) at insertionIndex; returns how many.
-    int FindDrawingPoints(int curveIndex, float t0, float t1, std::vector<engine::Vec3>& pointList,
-                          int insertionIndex) const;
 };
 
 }  // namespace game

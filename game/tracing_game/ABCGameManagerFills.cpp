@@ -7,6 +7,7 @@
 #include "game/tracing/Line.h"
 #include "game/tracing/Shape.h"
 #include "game/tracing/TracingPath.h"
+#include "game/tracing/math/TracingMath.h"
 #include "game/tracing_game/ABCGameManager.h"
 #include "game/tracing_game/ABCGameManagerShared.h"
 
@@ -15,35 +16,10 @@ namespace game {
 using namespace abc_detail;
 
 float ABCGameManager::RadialAngleOffset(engine::FillMethod method, int origin, bool clockwise) {
-    const float sign = clockwise ? 1.0f : -1.0f;
-    if (method == engine::FillMethod::Radial90) {
-        switch (origin) {
-            case 0:
-                return clockwise ? -90.0f : 0.0f;
-            case 1:
-                return clockwise ? -180.0f : 90.0f;
-            case 2:
-                return clockwise ? 90.0f : -180.0f;
-            case 3:
-                return clockwise ? 0.0f : -90.0f;
-            default:
-                return 0;
-        }
-    }
-    if (method == engine::FillMethod::Radial360) {
-        switch (origin) {
-            case 0:
-                return 0;
-            case 1:
-                return sign * 90.0f;
-            case 2:
-                return -180.0f;
-            case 3:
-                return sign * -90.0f;
-            default:
-                return 0;
-        }
-    }
+    if (method == engine::FillMethod::Radial90)
+        return tracing_math::RadialAngleOffset(tracing_math::RadialKind::Quarter, origin, clockwise);
+    if (method == engine::FillMethod::Radial360)
+        return tracing_math::RadialAngleOffset(tracing_math::RadialKind::Whole, origin, clockwise);
     return 0;
 }
 
@@ -58,10 +34,7 @@ void ABCGameManager::RadialFill() {
     direction = {p.x - c.x, p.y - c.y};
     clockWiseSign = image.fillClockwise ? 1.0f : -1.0f;
     angleOffset = RadialAngleOffset(image.fillMethod, image.fillOrigin, image.fillClockwise);
-
-    float a = std::atan2(-direction.x * clockWiseSign, -direction.y) * kRadToDeg + angleOffset;
-    if (a < 0) a += 360;
-    a = std::clamp(a, 0.0f, 360.0f);
+    const float a = tracing_math::RadialAngle({p.x, p.y}, {c.x, c.y}, image.fillClockwise, angleOffset);
     angle = a;
 
     if (quarterRestriction) {
@@ -94,9 +67,8 @@ void ABCGameManager::LinearFill() {
     clickPostion.z = 0;
     clickPostion.x = std::clamp(p.x, std::min(s.x, e.x), std::max(s.x, e.x));
     clickPostion.y = std::clamp(p.y, std::min(s.y, e.y), std::max(s.y, e.y));
-    const float length = Distance2D(s, e);
     // A stroke whose ends coincide has no length to measure; it counts as full, never NaN.
-    fillAmount = length > 0 ? Distance2D(s, clickPostion) / length : 1.0f;
+    fillAmount = tracing_math::LinearAmount({p.x, p.y}, {s.x, s.y}, {e.x, e.y});
     image.fillAmount = fillAmount;
 }
 

@@ -11,8 +11,6 @@
 
 namespace game::abc_detail {
 
-inline constexpr float kRadToDeg = 57.29578f;
-
 inline engine::Engine& Eng() {
     return engine::Engine::Current();
 }

@@ -4,73 +4,31 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 
+#include "game/tracing/math/TracingMath.h"
+
 namespace contentgen {
 
 namespace {
 
 constexpr float kRadToDeg = 57.29578f;
 
-// The Bezier chain: p0, c0, c1, p1, c2, c3, p2...
-std::vector<Vec2> Interpolate(const std::vector<Vec2>& p, float scale) {
-    std::vector<Vec2> cps;
-    const size_t n = p.size();
-    if (n < 2) return cps;
-    for (size_t i = 0; i < n; ++i) {
-        if (i == 0) {
-            cps.push_back(p[0]);
-            cps.push_back(p[0] + scale * (p[1] - p[0]));
-        } else if (i == n - 1) {
-            cps.push_back(p[n - 1] - scale * (p[n - 1] - p[n - 2]));
-            cps.push_back(p[n - 1]);
-        } else {
-            Vec2 d = p[i + 1] - p[i - 1];
-            Vec2 tangent = glm::length(d) > 0.00001f ? glm::normalize(d) : Vec2(0);
-            cps.push_back(p[i] - scale * tangent * glm::length(p[i] - p[i - 1]));
-            cps.push_back(p[i]);
-            cps.push_back(p[i] + scale * tangent * glm::length(p[i + 1] - p[i]));
-        }
-    }
-    return cps;
-}
-
-Vec2 BezierPoint(const std::vector<Vec2>& cps, int curve, float t) {
-    const Vec2 &p0 = cps[curve * 3], &p1 = cps[curve * 3 + 1], &p2 = cps[curve * 3 + 2], &p3 = cps[curve * 3 + 3];
-    const float u = 1 - t;
-    return u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3;
-}
-
-Vec2 UnitOrZero(Vec2 v) {
-    return glm::length(v) < 0.00001f ? Vec2(0) : glm::normalize(v);
-}
-
-int FindDrawingPoints(const std::vector<Vec2>& cps, int curve, float t0, float t1, std::vector<Vec2>& out, size_t at) {
-    const Vec2 left = BezierPoint(cps, curve, t0), right = BezierPoint(cps, curve, t1);
-    const Vec2 d = left - right;
-    if (glm::dot(d, d) < 0.01f) return 0;
-    const float tMid = (t0 + t1) / 2;
-    const Vec2 mid = BezierPoint(cps, curve, tMid);
-    const Vec2 a = UnitOrZero(left - mid), b = UnitOrZero(right - mid);
-    if (glm::dot(a, b) > -0.99f || std::abs(tMid - 0.5f) < 0.0001f) {
-        int count = FindDrawingPoints(cps, curve, t0, tMid, out, at);
-        out.insert(out.begin() + long(at + count), mid);
-        count += 1;
-        count += FindDrawingPoints(cps, curve, tMid, t1, out, at + count);
-        return count;
-    }
-    return 0;
+std::vector<tracing_math::Vec3> To3(const std::vector<Vec2>& points) {
+    std::vector<tracing_math::Vec3> out;
+    out.reserve(points.size());
+    for (Vec2 p : points) out.emplace_back(p.x, p.y, 0.0f);
+    return out;
 }
 
 }  // namespace
 
 std::vector<Vec2> GuidePolyline(const std::vector<Vec2>& points, float smoothness) {
     if (points.size() < 3) return points;
-    const std::vector<Vec2> cps = Interpolate(points, smoothness);
+    const std::vector<tracing_math::Vec3> cps = tracing_math::BezierControlPoints(To3(points), smoothness);
     const int curves = int(cps.size() - 1) / 3;
     std::vector<Vec2> out;
     for (int c = 0; c < curves; ++c) {
-        std::vector<Vec2> seg{BezierPoint(cps, c, 0), BezierPoint(cps, c, 1)};
-        FindDrawingPoints(cps, c, 0, 1, seg, 1);
-        out.insert(out.end(), seg.begin() + (c == 0 ? 0 : 1), seg.end());
+        const std::vector<tracing_math::Vec3> seg = tracing_math::BezierDrawingPoints(cps, c);
+        for (size_t i = c == 0 ? 0 : 1; i < seg.size(); ++i) out.emplace_back(seg[i].x, seg[i].y);
     }
     return out;
 }
@@ -83,33 +41,13 @@ Vec2 GuideCentroid(const std::vector<Vec2>& points, float smoothness) {
 }
 
 float RadialAngle(Vec2 p, Vec2 centre, bool clockwise, RadialOrigin origin) {
-    const float sign = clockwise ? 1.f : -1.f;
-    float offset = 0;
-    switch (origin) {
-        case RadialOrigin::Bottom:
-            offset = 0;
-            break;
-        case RadialOrigin::Right:
-            offset = sign * 90;
-            break;
-        case RadialOrigin::Top:
-            offset = -180;
-            break;
-        case RadialOrigin::Left:
-            offset = sign * -90;
-            break;
-    }
-    const Vec2 dir = p - centre;
-    float a = std::atan2(-dir.x * sign, -dir.y) * kRadToDeg + offset;
-    if (a < 0) a += 360;
-    return std::clamp(a, 0.f, 360.f);
+    const float offset =
+        tracing_math::RadialAngleOffset(tracing_math::RadialKind::Whole, static_cast<int>(origin), clockwise);
+    return tracing_math::RadialAngle(p, centre, clockwise, offset);
 }
 
 float LinearAmount(Vec2 p, Vec2 s, Vec2 e) {
-    const Vec2 c(std::clamp(p.x, std::min(s.x, e.x), std::max(s.x, e.x)),
-                 std::clamp(p.y, std::min(s.y, e.y), std::max(s.y, e.y)));
-    const float total = glm::length(e - s);
-    return total > 0 ? glm::length(c - s) / total : 0.f;
+    return tracing_math::LinearAmount(p, s, e);
 }
 
 std::vector<TraceFrame> TraceFill(const std::vector<Vec2>& guide, const std::vector<Vec2>& path, Vec2 centroid,

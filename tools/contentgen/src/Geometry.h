@@ -1,7 +1,8 @@
 #pragma once
-// The tracing geometry the game runs, reproduced so the pipeline can compute fill settings that
-// a finger following the guide points is sure to complete: the guide curve's smoothing and
-// centroid, the radial and linear fill amounts, and a frame-by-frame trace of one stroke.
+// The tracing geometry the game runs, so the pipeline can compute fill settings that a finger
+// following the guide points is sure to complete: the guide curve's smoothing and centroid, the
+// radial and linear fill amounts (the game's own tracing maths, game/tracing/math), and a
+// frame-by-frame trace of one stroke.
 #include <glm/vec2.hpp>
 #include <vector>
 
@@ -21,7 +22,7 @@ enum class RadialOrigin { Bottom = 0, Right = 1, Top = 2, Left = 3 };
 // The radial fill's angle in degrees (0..360) for a pointer at `p` around `centre`.
 float RadialAngle(Vec2 p, Vec2 centre, bool clockwise, RadialOrigin origin);
 // The linear fill amount: distance from `start` to `p` clamped into the box of start and end,
-// over the distance from start to end.
+// over the distance from start to end (1 when they coincide, as in the game).
 float LinearAmount(Vec2 p, Vec2 start, Vec2 end);
 
 enum class FillMethod { Radial = 0, Linear = 1, Point = 2 };
