@@ -1,10 +1,10 @@
 // Every game's robot player, by the game's scene name (see ScenePlayer.h for how to add one).
 #include "game/minigames/balloons/BalloonsPlayer.h"
 #include "game/minigames/puzzle/PuzzlePlayer.h"
-#include "game/minigames/sorting/SortingPlayer.h"
-#include "game/minigames/tanween/TanweenPlayer.h"
 #include "game/minigames/rope/RopePlayer.h"
 #include "game/minigames/snake/SnakePlayer.h"
+#include "game/minigames/sorting/SortingPlayer.h"
+#include "game/minigames/tanween/TanweenPlayer.h"
 #include "game/robot/ScenePlayer.h"
 
 namespace game {
