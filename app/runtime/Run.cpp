@@ -142,6 +142,7 @@ int Run::Prepare() {
     config.contentRoots = options_.contentRoots.empty() ? DefaultContentRoots() : options_.contentRoots;
     config.screenWidth = options_.width;  // a window's own size is set once it is open
     config.screenHeight = options_.height;
+    config.randomSeed = SessionSeed(options_);
     engine_ = std::make_unique<engine::Engine>(config);
     SetUpEngine(*engine_, options_);
     if (extraSetUp_) extraSetUp_(*engine_);

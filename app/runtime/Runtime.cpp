@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <sstream>
 
 #include "engine/anim/AnimModule.h"
@@ -47,6 +48,11 @@ std::vector<std::string> DefaultContentRoots() {
         return roots;
     }
     return {QUILLARY_BUILD_CONTENT_DIR, QUILLARY_CONTENT_DIR};
+}
+
+unsigned SessionSeed(const RunOptions& options) {
+    if (options.headless || options.framesGiven) return engine::EngineConfig{}.randomSeed;
+    return std::random_device{}();
 }
 
 void SetUpEngine(engine::Engine& engine, const RunOptions& options) {

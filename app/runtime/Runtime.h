@@ -40,6 +40,11 @@ struct RunOptions {
 // built content then the authored content of this source tree.
 std::vector<std::string> DefaultContentRoots();
 
+// The engine's random seed for a run: a child's session in the window draws new letters and
+// balloons every time; headless runs and scripted window runs (--frames) keep the fixed default
+// seed, so they repeat exactly.
+unsigned SessionSeed(const RunOptions& options);
+
 // Registers every engine module and the game's components, and opens the preferences.
 void SetUpEngine(engine::Engine& engine, const RunOptions& options);
 

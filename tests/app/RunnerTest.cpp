@@ -109,6 +109,19 @@ TEST_F(Runner, BadInputsExitWithTwo) {
     EXPECT_EQ(Run(), 2);
 }
 
+TEST(SessionSeed, OnlyAChildsSessionInTheWindowIsSeededAfresh) {
+    app::RunOptions o;
+    o.headless = true;
+    const unsigned fixed = engine::EngineConfig{}.randomSeed;
+    EXPECT_EQ(app::SessionSeed(o), fixed);
+    o.headless = false;
+    o.framesGiven = true;  // a scripted window check
+    EXPECT_EQ(app::SessionSeed(o), fixed);
+    o.framesGiven = false;
+    // Two sessions: drawn afresh (equal by chance once in four billion).
+    EXPECT_NE(app::SessionSeed(o), app::SessionSeed(o));
+}
+
 TEST(InputScript, StepErrorsNameTheStepAndField) {
     std::vector<app::ScriptStep> steps;
     std::string error;
