@@ -78,6 +78,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<ParentGateOpener>("ParentGateOpener");
     registry.Register<ShowFor>("ShowFor");
     registry.Register<Wiggle>("Wiggle");
+    registry.Register<BackKey>("BackKey");
     registry.Register<ThemeChanger>("ThemeChanger");
     registry.Register<CameraFit>("CameraFit");
     SortingImages::RegisterComponents(registry);

@@ -107,8 +107,22 @@ bool ParseInputScript(const std::string& text, const std::string& label, std::ve
             }
             step.scene = it->get<std::string>();
         }
+        if (auto it = s.find("key"); it != s.end()) {
+            ++kinds;
+            step.kind = ScriptStep::Kind::Key;
+            // Escape is the one key the game reads (a phone's back button too).
+            const std::string k = it->is_string() ? it->get<std::string>() : "";
+            if (k == "escape" || k == "back") {
+                step.valueJson = "tap";
+            } else if (k == "escape-down" || k == "escape-up") {
+                step.valueJson = k.substr(7);
+            } else {
+                error = where + ": 'key' must be \"escape\", \"escape-down\" or \"escape-up\"";
+                return false;
+            }
+        }
         if (kinds != 1) {
-            error = where + ": needs exactly one of down, move, up, call, set, load";
+            error = where + ": needs exactly one of down, move, up, call, set, load, key";
             return false;
         }
         out.push_back(std::move(step));

@@ -9,14 +9,14 @@
 namespace app {
 
 struct ScriptStep {
-    enum class Kind { Down, Move, Up, Call, Set, Load };
+    enum class Kind { Down, Move, Up, Call, Set, Load, Key };
     int64_t frame = 0;  // applied when this many frames have run (0 = before the first)
     Kind kind = Kind::Move;
     engine::Vec2 position{0, 0};  // reference-resolution pixels (origin bottom-left) or world units
     bool world = false;
     std::string member;     // "ObjectPath:Type.member" for calls and sets
     engine::MethodArg arg;  // call argument
-    std::string valueJson;  // set value, as JSON text
+    std::string valueJson;  // set value, as JSON text; for a key: "tap", "down" or "up"
     std::string scene;      // load
 };
 

@@ -273,6 +273,10 @@ void Run::ApplyStep(const ScriptStep& s) {
         case K::Load:
             engine.LoadScene(s.scene);
             break;
+        case K::Key:
+            if (s.valueJson != "up") engine.input().QueueKey(engine::KeyCode::Escape, true);
+            if (s.valueJson != "down") engine.input().QueueKey(engine::KeyCode::Escape, false);
+            break;
     }
 }
 

@@ -12,6 +12,9 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/BackgroundMusic.h"
 #include "engine/ui/FirstRunPrefs.h"
+#include "engine/ui/Popup.h"
+#include "engine/ui/SceneTransition.h"
+#include "game/letters/ParentGate.h"
 #include "game/tracing/DataManager.h"
 #include "game/tracing_game/ABCGameManager.h"
 
@@ -133,6 +136,42 @@ void Wiggle::Reflect(engine::Reflector& r) {
     r.Field("degrees", degrees);
     r.Field("seconds", seconds);
     r.Method("Play", &Wiggle::Play);
+}
+
+void BackKey::OnUpdate() {
+    if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) Back();
+}
+
+void BackKey::Back() {
+    engine::Engine& engine = engine::Engine::Current();
+    if (engine::SceneTransition::inProgress()) return;  // already on the way out
+    // The top-most open popup: the last one in drawing order.
+    engine::Popup* top = nullptr;
+    for (engine::Popup* p : engine.FindObjectsOfType<engine::Popup>())
+        if (p->isOpen()) top = p;
+    if (top) {
+        engine::Transform* back = top->transform().Find("BackButton");
+        engine::Button* button = back ? back->object().GetComponent<engine::Button>() : nullptr;
+        if (button && button->isActiveAndEnabled())
+            button->Press();
+        else if (auto* gate = top->object().GetComponent<ParentGate>())
+            gate->Cancel();
+        else
+            top->Close();
+        return;
+    }
+    for (auto it = panels.rbegin(); it != panels.rend(); ++it)
+        if (engine::Object* panel = it->Get(); panel && panel->activeSelf()) {
+            panel->SetActive(false);
+            return;
+        }
+    if (engine::Button* button = backButton.Get(); button && button->isActiveAndEnabled()) button->Press();
+}
+
+void BackKey::Reflect(engine::Reflector& r) {
+    r.Field("backButton", backButton);
+    r.Field("panels", panels);
+    r.Method("Back", &BackKey::Back);
 }
 
 void ShowFor::Show() {

@@ -1,7 +1,10 @@
 #pragma once
 // Components the scenes share: the music switch, a show/hide panel, the wire that follows the
 // finger, and the tracing scene's buttons with the reset of all stored progress.
+#include <vector>
+
 #include "engine/core/Component.h"
+#include "engine/render/Button.h"
 #include "engine/render/SpriteShapeController.h"
 #include "engine/ui/SpriteSwapper.h"
 
@@ -56,6 +59,22 @@ private:
     engine::Routine Rock();
     bool playing_ = false;
     float rest_ = 0;
+};
+
+// Escape (a phone's back button) goes back one screen: it first shuts what is open on top (a
+// popup: through its own "BackButton" when it has one, else closed; then the last open panel),
+// and only then presses the scene's back button. With nothing to shut and no back button (the
+// main menu) it does nothing.
+class BackKey : public engine::Component {
+public:
+    engine::Ref<engine::Button> backButton;           // the scene's "one screen up"; none on the main menu
+    std::vector<engine::Ref<engine::Object>> panels;  // shown-and-hidden panels, the later on top
+
+    // What a press of Escape does, also callable from scripts.
+    void Back();
+
+    void OnUpdate() override;
+    void Reflect(engine::Reflector& r) override;
 };
 
 // Shows its object for `seconds`, then hides it again (a short confirmation).

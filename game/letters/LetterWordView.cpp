@@ -45,7 +45,14 @@ void LetterWordView::OnStart() {
 }
 
 void LetterWordView::SetFlash(LetterWordView& view, bool on) {
-    if (auto* a = view.flashCardAnimator.Get()) a->SetEnabled(on);
+    engine::Animator* a = view.flashCardAnimator.Get();
+    if (!a) return;
+    engine::Transform& t = a->transform();
+    if (on && !a->enabled()) view.restScale_ = t.localScale;
+    // A pulse stopped mid-way would leave the card a little larger than its neighbours: it
+    // settles back at its own size, so the cards' tops and gaps line up again.
+    if (!on && a->enabled()) t.localScale = view.restScale_;
+    a->SetEnabled(on);
 }
 
 engine::Routine LetterWordView::Animate(engine::Ref<LetterWordView> view) {

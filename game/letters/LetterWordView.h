@@ -49,6 +49,7 @@ public:
 
 private:
     static void SetFlash(LetterWordView& view, bool on);
+    engine::Vec3 restScale_{1, 1, 1};  // the card's scale before its pulse started
     engine::Color themeColor_{0, 0, 0, 0};
 };
 

@@ -133,6 +133,7 @@ TEST(InputScript, StepErrorsNameTheStepAndField) {
         {R"([{"frame": 1, "down": [1, 2], "up": [1, 2]}])", "needs exactly one of"},
         {R"([{"frame": 1, "call": 3}])", "'call' must be"},
         {R"([{"frame": 1, "set": "A:B.c"}])", "'set' needs"},
+        {R"([{"frame": 1, "key": "space"}])", "step 0: 'key' must be \"escape\""},
         {R"({"steps": 3})", "expected a list of steps"},
         {R"([{"frame": 1, )", "malformed JSON"},
     };

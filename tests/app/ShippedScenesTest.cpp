@@ -25,6 +25,7 @@
 #include "game/tracing/ShapesManager.h"
 #include "game/tracing_game/ABCGameManager.h"
 #include "game/tracing_game/RobotChild.h"
+#include "runtime/InputScript.h"
 #include "runtime/Runtime.h"
 
 using namespace engine;
@@ -203,6 +204,84 @@ TEST_F(ShippedScene, PicturesAndTheBigLetterAnswerATap) {
     Frames(2);
     EXPECT_TRUE(played("letters/jeem")) << "the big letter says its name";
     EXPECT_TRUE(Errors().empty());
+}
+
+// When the words have been shown, every card is back at its own size: tops and gaps line up.
+TEST_F(ShippedScene, WordCardsSettleAtTheirOwnSizeWhenTheirPulseStops) {
+    for (int letter : {1, 4, 20}) {
+        game::ShapesManager::Shape::selectedShapeID = letter;
+        ASSERT_TRUE(engine->LoadSceneNow("LetterWords"));
+        Object* next = nullptr;
+        for (int f = 0; f < 60 * 40 && !(next && next->activeInHierarchy()); ++f) {
+            Frames(1);
+            next = engine->Find("Canvas/NextButton");
+        }
+        ASSERT_TRUE(next && next->activeInHierarchy()) << "letter " << letter;
+        Object* grid = engine->Find("Canvas/Grid");
+        ASSERT_GE(grid->transform().childCount(), 3);
+        for (int i = 0; i < grid->transform().childCount(); ++i) {
+            const Vec3 scale = grid->transform().GetChild(i)->localScale;
+            EXPECT_EQ(scale, Vec3(1, 1, 1)) << "letter " << letter << " card " << i;
+        }
+    }
+    EXPECT_TRUE(Errors().empty());
+}
+
+// Escape, a phone's back button, goes one screen up; on the main menu it only shuts what is open.
+TEST(BackKey, EscapeGoesOneScreenUpAndOnTheMainMenuHarmsNothing) {
+    struct Case {
+        const char* scene;
+        const char* sceneAfter;
+        const char* open;  // a call before the key, "" for none
+    };
+    const Case cases[] = {
+        {"Letters", "Main", ""},
+        {"LetterWords", "Letters", ""},
+        {"Game", "LetterWords", ""},
+        {"Main", "Main", ""},
+        {"Main", "Main", "Canvas/ParentCorner:Darkroom.Toggle"},
+        {"Main", "Main", "Canvas/ParentButton:ParentGateOpener.Open"},
+    };
+    for (const Case& c : cases) {
+        Log::Clear();
+        Log::SetEcho(false);
+        const fs::path dir = fs::temp_directory_path() / ("quillary-back-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        app::RunOptions o;
+        o.headless = true;
+        o.scene = c.scene;
+        o.prefsFile = (dir / "prefs.db").string();
+        o.prefs = {"tracing_mode=1"};
+        o.dumpFile = (dir / "dump.json").string();
+        o.failOnError = true;
+        std::string error;
+        std::vector<app::ScriptStep> steps;
+        ASSERT_TRUE(app::ParseInputScript(R"([{"frame": 40, "key": "escape"}])", "back.json", steps, error)) << error;
+        o.steps = steps;
+        if (*c.open) {
+            app::ScriptStep call;
+            ASSERT_TRUE(app::ParseCallOption("10@" + std::string(c.open), call, error)) << error;
+            o.steps.insert(o.steps.begin(), call);
+        }
+        o.frames = 150;
+        const std::string what = std::string(c.scene) + (*c.open ? std::string(" with ") + c.open : "");
+        ASSERT_EQ(app::RunHeadless(o), 0) << what;
+        std::ifstream in(o.dumpFile);
+        const auto doc = nlohmann::json::parse(in);
+        EXPECT_EQ(doc["activeScene"], c.sceneAfter) << what;
+        bool popupOrPanel = false;
+        for (const auto& obj : doc["objects"]) {
+            const std::string path = obj["path"];
+            if (obj["active"] == true && (path == "Canvas/ParentCorner" || path == "Canvas/ParentGate"))
+                popupOrPanel = true;
+        }
+        EXPECT_FALSE(popupOrPanel) << what << ": what was open is shut";
+        {
+            Prefs p(o.prefsFile);
+            EXPECT_TRUE(p.HasKey("tracing_mode")) << what << ": nothing is wiped";
+        }
+        fs::remove_all(dir);
+    }
 }
 
 // The parent corner on the main menu: a child tapping the padlock meets the gate; a grown-up
