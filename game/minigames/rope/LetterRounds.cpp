@@ -14,6 +14,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "game/common/AudioSources.h"
 #include "game/letters/WordExample.h"
+#include "game/minigames/common/IdleHint.h"
 #include "game/minigames/common/SummaryOpener.h"
 #include "game/minigames/common/SummaryPopup.h"
 #include "game/minigames/rope/GameController.h"
@@ -56,6 +57,19 @@ void LetterRounds::OnStart() {
         const float width = sprite ? sprite->localBounds().size().x : 0;
         if (width > 0) body->localScale.x = 2 * ViewHalfWidth() / width;
     }
+    // A child who stops playing is shown a finger sweeping across the target's rope.
+    if (auto* hint = object().GetComponent<IdleHint>())
+        hint->moveSource = [this](engine::Vec3& from, engine::Vec3& to) {
+            Head* head = HeadOf(TargetRig());
+            Rope* rope = head ? head->object().GetComponentInParent<Rope>() : nullptr;
+            if (finished || roundOver || !rope || rope->links.size() < 2) return false;
+            engine::Object* link = rope->links[rope->links.size() / 2].Get();
+            if (!link || link->tag != "Link") return false;
+            const engine::Vec3 at = link->transform().position();
+            from = at - engine::Vec3{0.9f, 0, 0};
+            to = at + engine::Vec3{0.9f, 0, 0};
+            return true;
+        };
     NextRound();
 }
 

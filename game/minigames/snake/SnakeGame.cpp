@@ -1,13 +1,16 @@
 #include "game/minigames/snake/SnakeGame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/render/Camera.h"
 #include "engine/render/EventSystem.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/common/CameraFit.h"
 #include "game/minigames/snake/PathCreator.h"
 #include "game/minigames/snake/PathFollower.h"
 #include "game/minigames/snake/Snake.h"
@@ -60,6 +63,14 @@ void SnakeGame::ChooseLetter() {
     auto* sprite = creator->object().GetComponent<engine::SpriteRenderer>();
     auto* fromSprite = source->object().GetComponent<engine::SpriteRenderer>();
     if (sprite && fromSprite) sprite->sprite = fromSprite->sprite;
+    // A narrow screen shows the path with a margin, not the widest letter's room.
+    engine::Camera* camera = engine::Camera::main();
+    if (auto* fit = camera ? camera->object().GetComponent<CameraFit>() : nullptr;
+        fit && !creator->path.points.empty()) {
+        float lo = creator->path.points[0].x, hi = lo;
+        for (const engine::Vec2& p : creator->path.points) lo = std::min(lo, p.x), hi = std::max(hi, p.x);
+        fit->minWidth = std::clamp(hi - lo + 3.f, 8.f, fit->minWidth);
+    }
 }
 
 void SnakeGame::OnStart() {

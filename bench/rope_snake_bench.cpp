@@ -1,0 +1,139 @@
+// The rope scene in play (four ropes of about 15 hinged links, their tiles pushed sideways every
+// two seconds so the chains keep swinging) and the snake sliding along its letter: the update
+// alone, and update + render at 1280x720 with the software renderer, with heap allocations
+// counted per frame. Budgets: update 0.3 ms, update + render 4 ms (budget_ms). The update
+// allocates nothing; drawing the rope scene makes a few prescaled copies (about one frame in
+// twenty) as a swinging tile passes upright at a pixel size not drawn lately.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/RenderModule.h"
+#include "game/minigames/rope/Head.h"
+#include "game/minigames/snake/Snake.h"
+#include "runtime/Runtime.h"
+
+namespace {
+std::atomic<uint64_t> allocations{0};
+}  // namespace
+
+// Counting allocator: every global new in this process goes through here. The operators pair
+// malloc with free themselves; inlined into callers, GCC takes that for a mismatch.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept {
+    return operator new(size, t);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+constexpr int kWarmUpFrames = 600;  // past the first pictures and glyphs, and the idle hint's first showing
+
+void ScenePlaying(benchmark::State& state, const char* scene, bool render) {
+    const std::filesystem::path prefs =
+        std::filesystem::temp_directory_path() / ("quillary-rope-bench-" + std::to_string(::getpid()) + ".db");
+    engine::EngineConfig config;
+    config.contentRoots = app::DefaultContentRoots();
+    config.screenWidth = 1280;
+    config.screenHeight = 720;
+    auto eng = std::make_unique<engine::Engine>(config);
+    app::RunOptions options;
+    options.headless = true;
+    options.prefsFile = prefs.string();
+    app::SetUpEngine(*eng, options);
+    if (!eng->LoadSceneNow(scene)) return state.SkipWithError("the scene did not load");
+    std::unique_ptr<engine::OffscreenTarget> target;
+    if (render) {
+        std::string error;
+        target = engine::OffscreenTarget::Create(1280, 720, error);
+        if (!target) return state.SkipWithError(error.c_str());
+    }
+    std::vector<game::CutTheRope::Head*> heads;
+    int64_t frames = 0;
+    auto frame = [&] {
+        // Every two seconds the tiles get a push, left and right in turn.
+        if (frames % 120 == 0)
+            for (auto* head : heads)
+                if (auto* body = head->object().GetComponent<engine::Rigidbody2D>())
+                    body->velocity = {frames % 240 == 0 ? 3.f : -3.f, 0};
+        ++frames;
+        eng->Frame(1.0 / 60);
+        if (target) {
+            engine::RenderScene(*eng, *target);
+            target->Present();
+        }
+    };
+    eng->Frame(1.0 / 60);
+    heads = eng->FindObjectsOfType<game::CutTheRope::Head>();
+    for (int i = 0; i < kWarmUpFrames; ++i) frame();
+    if (std::string(scene) == "Snake" && !eng->FindObjectOfType<game::Snake>())
+        return state.SkipWithError("no snake in the scene");
+    int64_t measured = 0;
+    uint64_t made = 0;
+    for (auto _ : state) {
+        // Counted around the frame alone: the benchmark library allocates as the loop starts.
+        const uint64_t a = allocations.load();
+        frame();
+        made += allocations.load() - a;
+        ++measured;
+    }
+    state.counters["ropes"] = static_cast<double>(heads.size());
+    state.counters["allocs_per_frame"] = measured ? static_cast<double>(made) / static_cast<double>(measured) : 0;
+    state.counters["budget_ms"] = render ? 4.0 : 0.3;
+    eng.reset();
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(prefs.string() + suffix, ec);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    engine::Log::SetEcho(false);
+    for (const char* scene : {"Rope", "Snake"})
+        for (bool render : {false, true})
+            benchmark::RegisterBenchmark(
+                (std::string("BM_") + scene + "InPlay/" + (render ? "update+render" : "update")).c_str(),
+                [scene, render](benchmark::State& s) { ScenePlaying(s, scene, render); })
+                ->Unit(benchmark::kMicrosecond);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
