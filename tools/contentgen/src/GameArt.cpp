@@ -9,21 +9,6 @@
 namespace contentgen {
 namespace {
 
-constexpr float kPi = 3.14159265f;
-
-// An arc as short round-ended strokes, angles in radians (y down, as the image is).
-void Arc(RgbaImage& img, float cx, float cy, float radius, float from, float to, float width, Color8 c) {
-    const int steps = std::max(4, int(std::abs(to - from) * radius / 3));
-    float px = cx + radius * std::cos(from), py = cy + radius * std::sin(from);
-    for (int i = 1; i <= steps; ++i) {
-        const float a = from + (to - from) * float(i) / float(steps);
-        const float x = cx + radius * std::cos(a), y = cy + radius * std::sin(a);
-        img.Line(px, py, x, y, width, c);
-        px = x;
-        py = y;
-    }
-}
-
 // A filled convex quadrilateral (corners in order), anti-aliased in one pass so no seam shows.
 void Quad(RgbaImage& img, const float (&p)[8], Color8 c) {
     float x0 = p[0], x1 = p[0], y0 = p[1], y1 = p[1];
@@ -112,22 +97,6 @@ RgbaImage BasketPicture(int width, int height) {
     return img;
 }
 
-RgbaImage SpeakerIcon(int size) {
-    RgbaImage img(size, size, {255, 255, 255, 0});
-    const Color8 white{255, 255, 255, 255};
-    const float k = float(size) / 256.f;
-    // The box and the cone, on a 256 grid.
-    const float box[8] = {40 * k, 96 * k, 84 * k, 96 * k, 84 * k, 160 * k, 40 * k, 160 * k};
-    Quad(img, box, white);
-    const float cone[8] = {76 * k, 96 * k, 138 * k, 44 * k, 138 * k, 212 * k, 76 * k, 160 * k};
-    Quad(img, cone, white);
-    img.Line(138 * k, 48 * k, 138 * k, 208 * k, 14 * k, white);
-    // Two sound waves.
-    Arc(img, 138 * k, 128 * k, 44 * k, -0.9f, 0.9f, 16 * k, white);
-    Arc(img, 138 * k, 128 * k, 82 * k, -0.95f, 0.95f, 16 * k, white);
-    return img;
-}
-
 RgbaImage SnakeSectionPicture(int size) {
     RgbaImage img(size, size);
     const float c = float(size) / 2;
@@ -173,7 +142,6 @@ void WriteRopeAndSnakeSprites(const std::string& outDir) {
     write("beam", BeamPicture(1200, 56));
     write("tile", TilePicture(160));
     write("basket", BasketPicture(1800, 240));
-    write("speaker", SpeakerIcon(256));
     write("snake-section", SnakeSectionPicture(120));
     write("snake-head", SnakeHeadPicture(150));
 }

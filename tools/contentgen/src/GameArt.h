@@ -1,5 +1,5 @@
 #pragma once
-// The mini games' drawn pictures (rope, basket, tiles, snake, the speaker), made with the
+// The mini games' drawn pictures (rope, basket, tiles, snake), made with the
 // pipeline's anti-aliased shapes. Pictures meant to be tinted are white or light grey.
 #include <string>
 
@@ -12,7 +12,6 @@ RgbaImage RopeHookPicture(int size);
 RgbaImage BeamPicture(int width, int height);
 RgbaImage TilePicture(int size);
 RgbaImage BasketPicture(int width, int height);
-RgbaImage SpeakerIcon(int size);
 RgbaImage SnakeSectionPicture(int size);
 // Facing right (+x), the way the snake travels.
 RgbaImage SnakeHeadPicture(int size);
