@@ -1,6 +1,7 @@
 #include "game/minigames/sorting/SortingItem.h"
 
 #include <glm/geometric.hpp>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
@@ -32,9 +33,12 @@ void SortingItem::OnStart() {
 engine::Routine SortingItem::SpeakWhenQuiet() {
     // The picture sorted just before says its word first.
     const float until = engine::Time::time() + kMaxSpeechWait;
-    auto othersSpeaking = [this] {
-        for (auto* other : engine::Engine::Current().FindObjectsOfType<SortingItem>())
-            if (other != this && other->itemSpeech && other->itemSpeech->isPlaying()) return true;
+    std::vector<engine::Ref<engine::AudioSource>> others;
+    for (auto* other : engine::Engine::Current().FindObjectsOfType<SortingItem>())
+        if (other != this && other->itemSpeech) others.push_back(other->itemSpeech);
+    auto othersSpeaking = [&others] {
+        for (auto& source : others)
+            if (source && source->isPlaying()) return true;
         return false;
     };
     while (othersSpeaking() && engine::Time::time() < until) co_await engine::NextFrame();
