@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <sstream>
 
@@ -62,6 +63,9 @@ void SetUpEngine(engine::Engine& engine, const RunOptions& options) {
     // Headless runs make no sound: the clock, not the device, decides what is playing.
     audio.openDevice = !options.headless;
     engine::RegisterAudioModule(engine, audio);
+    // A parent's recordings sit beside the preferences, in the user's data folder.
+    const std::string prefs = options.prefsFile.empty() ? engine::Prefs::DefaultPath() : options.prefsFile;
+    engine::GetUserClips(engine)->SetFolder((std::filesystem::path(prefs).parent_path() / "voice").string());
     engine::RegisterAnimModule(engine);
     engine::RegisterRenderModule(engine);
     engine::RegisterTextModule(engine);

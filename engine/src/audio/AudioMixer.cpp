@@ -125,8 +125,12 @@ AudioMixer::AudioMixer(AudioMixerOptions options) : options_(options) {
         why = "no device asked for";
     }
     if (!open_) {
-        // The dummy driver still lets the mixer decode clips, so lengths stay exact.
-        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        // The dummy driver still lets the mixer decode clips, so lengths stay exact. A run that
+        // asks for the disk driver (the microphone read from a file) gets that one: it makes no
+        // sound either, and SDL runs one driver at a time.
+        const char* asked = std::getenv("SDL_AUDIODRIVER");
+        const bool disk = asked && SDL_strcmp(asked, "disk") == 0;
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, disk ? "disk" : "dummy", SDL_HINT_OVERRIDE);
         std::string dummyWhy;
         if (InitAudioSubsystem(dummyWhy)) {
             sdlInit_ = true;

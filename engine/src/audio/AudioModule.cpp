@@ -10,10 +10,12 @@ namespace engine {
 AudioSystem::AudioSystem(Engine& engine, AudioMixer& mixer, UserClips& userClips, AudioRecorder& recorder)
     : mixer_(mixer), userClips_(userClips), recorder_(recorder), clock_(engine.clock()) {
     mixer_.SetClock(&clock_);
+    recorder_.SetClock(&clock_);
 }
 
 AudioSystem::~AudioSystem() {
     mixer_.SetClock(nullptr);
+    recorder_.SetClock(nullptr);
 }
 
 void AudioSystem::Add(AudioSource* source) {

@@ -46,37 +46,47 @@ bool AudioRecorder::Start(double maxSeconds, std::string& error) {
     driver_ = driver;
     take_ = Take{frequency_, {}};
     maxSamples_ = size_t(std::max(0.0, maxSeconds) * frequency_);
+    startUs_ = clock_ ? clock_->NowUs() : 0;
     SDL_PauseAudioDevice(dev, 0);
     Log::Info("Audio: recording from the " + driver + " capture device");
     return true;
 }
 
+void AudioRecorder::Drain(size_t upTo) {
+    int16_t buf[4096];
+    while (take_.samples.size() < upTo) {
+        const size_t room = std::min(sizeof buf, (upTo - take_.samples.size()) * 2);
+        const Uint32 got = SDL_DequeueAudio(device_, buf, Uint32(room));
+        if (got == 0) break;
+        take_.samples.insert(take_.samples.end(), buf, buf + got / 2);
+    }
+}
+
 void AudioRecorder::Poll() {
     if (!device_) return;
-    int16_t buf[4096];
-    for (;;) {
-        const Uint32 got = SDL_DequeueAudio(device_, buf, sizeof buf);
-        if (got == 0) break;
-        const size_t n = std::min<size_t>(got / 2, maxSamples_ - std::min(maxSamples_, take_.samples.size()));
-        take_.samples.insert(take_.samples.end(), buf, buf + n);
-        if (take_.samples.size() >= maxSamples_) {
-            Stop();
-            return;
-        }
+    if (clock_ && double(clock_->NowUs() - startUs_) * 1e-6 * frequency_ >= double(maxSamples_)) {
+        Stop();
+        return;
     }
+    Drain(maxSamples_);
+    if (!clock_ && take_.samples.size() >= maxSamples_) Stop();
 }
 
 void AudioRecorder::Stop() {
     if (!device_) return;
-    const uint32_t dev = device_;
-    device_ = 0;
-    SDL_PauseAudioDevice(dev, 1);
-    int16_t buf[4096];
-    for (Uint32 got; (got = SDL_DequeueAudio(dev, buf, sizeof buf)) != 0;) {
-        const size_t n = std::min<size_t>(got / 2, maxSamples_ - std::min(maxSamples_, take_.samples.size()));
-        take_.samples.insert(take_.samples.end(), buf, buf + n);
+    size_t wanted = maxSamples_;
+    if (clock_) {
+        // The device delivers in real time, a buffer at a time: wait for what the clock says
+        // was recorded, but never long (a device that stalls gives a shorter take).
+        wanted = std::min(maxSamples_, size_t(std::max<int64_t>(0, clock_->NowUs() - startUs_) * frequency_ / 1000000));
+        const Uint32 giveUp = SDL_GetTicks() + 1000 + Uint32(wanted * 1000 / size_t(frequency_));
+        for (Drain(wanted); take_.samples.size() < wanted && SDL_GetTicks() < giveUp; Drain(wanted)) SDL_Delay(1);
+    } else {
+        Drain(maxSamples_);
     }
-    SDL_CloseAudioDevice(dev);
+    SDL_PauseAudioDevice(device_, 1);
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
     driver_.clear();
     if (sdlInit_) SDL_QuitSubSystem(SDL_INIT_AUDIO), sdlInit_ = false;
 }
