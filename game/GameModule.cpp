@@ -22,6 +22,7 @@
 #include "game/minigames/snake/SnakeModule.h"
 #include "game/minigames/sorting/SortingModule.h"
 #include "game/minigames/tanween/TanweenModule.h"
+#include "game/parents/RecordingsChoice.h"
 #include "game/parents/VoiceRecorder.h"
 #include "game/robot/ScenePlayer.h"
 #include "game/tracing/CompoundShape.h"
@@ -81,6 +82,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<Wiggle>("Wiggle");
     registry.Register<BackKey>("BackKey");
     registry.Register<VoiceRecorder>("VoiceRecorder");
+    registry.Register<RecordingsChoice>("RecordingsChoice");
     registry.Register<ThemeChanger>("ThemeChanger");
     registry.Register<CameraFit>("CameraFit");
     SortingImages::RegisterComponents(registry);

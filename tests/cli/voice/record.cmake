@@ -86,3 +86,16 @@ file(SHA256 "${kept}" after)
 if(NOT before STREQUAL after)
   message(FATAL_ERROR "the kept recording changed without a microphone")
 endif()
+
+# "Reset all progress" keeps the recordings unless the parent also ticks them.
+run("reset" "${QUILLARY}" --headless --scene Main --frames 20 --prefs "${prefs}" --fail-on-error
+    --call 5@Canvas/ResetConfirm:Darkroom.Toggle --call 10@Canvas/ResetConfirm/Card/YesButton:Button.Press)
+if(NOT EXISTS "${kept}")
+  message(FATAL_ERROR "a reset without the recordings ticked deleted ${kept}")
+endif()
+run("reset with the recordings" "${QUILLARY}" --headless --scene Main --frames 20 --prefs "${prefs}" --fail-on-error
+    --call 5@Canvas/ResetConfirm:Darkroom.Toggle --call 8@Canvas/ResetConfirm/Card/AlsoRecordings:Button.Press
+    --call 10@Canvas/ResetConfirm/Card/YesButton:Button.Press)
+if(EXISTS "${kept}")
+  message(FATAL_ERROR "a reset with the recordings ticked kept ${kept}")
+endif()
