@@ -92,17 +92,6 @@ RgbaImage GaugePicture(int size) {
     return img;
 }
 
-RgbaImage CloudPicture() {
-    RgbaImage img(512, 256, {255, 255, 255, 0});
-    const Color8 white{255, 255, 255, 255};
-    img.FillRect(96, 150, 320, 70, white);
-    img.FillCircle(96, 170, 50, white);
-    img.FillCircle(416, 170, 50, white);
-    img.FillCircle(190, 130, 80, white);
-    img.FillCircle(310, 110, 95, white);
-    return img;
-}
-
 void WriteBalloonSprites(const std::string& outDir) {
     const std::filesystem::path dir = std::filesystem::path(outDir) / "sprites" / "balloons";
     std::filesystem::create_directories(dir);
@@ -113,8 +102,6 @@ void WriteBalloonSprites(const std::string& outDir) {
     }
     WritePng((dir / "gauge.png").string(), GaugePicture(512));
     SaveJsonFile((dir / "gauge.json").string(), {{"pixelsPerUnit", 100}, {"pivot", {0.5, 0.5}}});
-    WritePng((dir / "cloud.png").string(), CloudPicture());
-    SaveJsonFile((dir / "cloud.json").string(), {{"pixelsPerUnit", 100}, {"pivot", {0.5, 0.5}}});
 }
 
 }  // namespace contentgen

@@ -1,6 +1,6 @@
 #pragma once
 // The balloons game's pictures, drawn here until the art moves to vector files: balloons in
-// several colours (round, a knot and a string), the half-circle score gauge and a cloud.
+// several colours (round, a knot and a string), and the half-circle score gauge.
 #include <string>
 #include <vector>
 
@@ -21,10 +21,8 @@ RgbaImage BalloonPicture(Color8 colour);
 // A thick half ring over the upper half of a `size` square, white so the game tints it; a radial
 // fill of one half around the square's centre covers it exactly.
 RgbaImage GaugePicture(int size);
-// A soft white cloud, 512 x 256.
-RgbaImage CloudPicture();
 
-// sprites/balloons/balloon-<colour>, gauge and cloud with their import settings.
+// sprites/balloons/balloon-<colour> and gauge with their import settings.
 void WriteBalloonSprites(const std::string& outDir);
 
 }  // namespace contentgen
