@@ -16,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/Button.h"
 #include "engine/render/RectTransform.h"
 #include "engine/ui/BackgroundMusic.h"
 #include "engine/ui/Popup.h"
@@ -281,6 +282,48 @@ TEST(BackKey, EscapeGoesOneScreenUpAndOnTheMainMenuHarmsNothing) {
             EXPECT_TRUE(p.HasKey("tracing_mode")) << what << ": nothing is wiped";
         }
         fs::remove_all(dir);
+    }
+}
+
+// Big touch targets on every screen shape: no button under 96 px on a 1920x1080 screen, and on
+// others no smaller a share of the screen's short side; upright screens re-flow to keep it.
+TEST(TouchTargets, EveryButtonIsAtLeast96PxAt1080pAndAsLargeElsewhere) {
+    struct Size {
+        int w, h;
+    };
+    for (Size size : {Size{1920, 1080}, Size{1280, 720}, Size{800, 1280}, Size{720, 1280}}) {
+        Log::Clear();
+        Log::SetEcho(false);
+        EngineConfig config;
+        config.contentRoots = app::DefaultContentRoots();
+        config.screenWidth = size.w;
+        config.screenHeight = size.h;
+        Engine engine(config);
+        app::RunOptions options;
+        options.headless = true;
+        options.prefsFile =
+            (fs::temp_directory_path() / ("quillary-targets-" + std::to_string(::getpid()) + ".db")).string();
+        app::SetUpEngine(engine, options);
+        const float least = 96.0f * static_cast<float>(std::min(size.w, size.h)) / 1080.0f;
+        for (const char* scene : {"Main", "Letters", "LetterWords", "Game"}) {
+            game::ShapesManager::Shape::selectedShapeID = 4;
+            ASSERT_TRUE(engine.LoadSceneNow(scene));
+            for (int i = 0; i < 600; ++i) engine.Frame(1.0 / 60);  // past the words' opening show
+            int seen = 0;
+            for (Button* b : engine.FindObjectsOfType<Button>()) {
+                auto* rect = dynamic_cast<RectTransform*>(&b->transform());
+                if (!rect || !b->object().activeInHierarchy()) continue;
+                Vec3 c[4];
+                rect->GetWorldCorners(c);
+                const float side = std::min(std::fabs(c[2].x - c[0].x), std::fabs(c[2].y - c[0].y));
+                if (side < 1) continue;  // a world-space canvas's button, sized in world units
+                ++seen;
+                EXPECT_GE(side, least - 0.5f) << scene << " at " << size.w << "x" << size.h << ": "
+                                              << b->object().Path() << " is " << side << " px";
+            }
+            EXPECT_GT(seen, 2) << scene;
+        }
+        for (const char* side : {"", "-wal", "-shm"}) fs::remove(options.prefsFile + side);
     }
 }
 

@@ -27,6 +27,14 @@ float Canvas::ScaleFor(CanvasScaleMode mode, Vec2 ref, int width, int height) {
         case CanvasScaleMode::ConstantPixelSize:
             s = 1;
             break;
+        case CanvasScaleMode::ExpandTurning:
+            // The reference's long side goes along the screen's long side.
+            if ((height > width) != (ref.y > ref.x))
+                s = std::min(ref.y > 0 ? static_cast<float>(width) / ref.y : 1.0f,
+                             ref.x > 0 ? static_cast<float>(height) / ref.x : 1.0f);
+            else
+                s = std::min(sx, sy);
+            break;
     }
     return s > 0 ? s : 1.0f;
 }

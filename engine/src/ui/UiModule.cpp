@@ -4,6 +4,7 @@
 #include "engine/ui/AnimatedButton.h"
 #include "engine/ui/BackgroundMusic.h"
 #include "engine/ui/FirstRunPrefs.h"
+#include "engine/ui/OrientationLayout.h"
 #include "engine/ui/Popup.h"
 #include "engine/ui/SceneTransition.h"
 #include "engine/ui/SpriteSwapper.h"
@@ -21,6 +22,7 @@ void RegisterUiModule(Engine& engine) {
     reg.Register<PopupOpener>("PopupOpener");
     reg.Register<SceneTransition>("SceneTransition");
     reg.Register<SceneFader>("SceneFader");
+    reg.Register<OrientationLayout>("OrientationLayout");
 }
 
 }  // namespace engine

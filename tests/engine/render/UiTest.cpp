@@ -80,6 +80,19 @@ TEST_F(Ui, OverlayCanvasFitsTheReferenceAreaOnEveryScreen) {
     }
     EXPECT_FLOAT_EQ(Canvas::ScaleFor(CanvasScaleMode::MatchHeight, {1920, 1080}, 1024, 768), 768.0f / 1080);
     EXPECT_FLOAT_EQ(Canvas::ScaleFor(CanvasScaleMode::Shrink, {1920, 1080}, 1024, 768), 768.0f / 1080);
+    // Turning with the screen: on its side as Expand; upright the reference turns to 1080 x 1920,
+    // so an 800 x 1280 phone draws 1.6 times larger than Expand would (800 / 1080, not 800 / 1920).
+    struct Turn {
+        int w, h;
+        float scale;
+    } turns[] = {{1280, 720, 720.0f / 1080},
+                 {1024, 768, 1024.0f / 1920},
+                 {800, 1280, 1280.0f / 1920},
+                 {720, 1280, 720.0f / 1080},
+                 {1080, 1920, 1}};
+    for (const Turn& t : turns)
+        EXPECT_FLOAT_EQ(Canvas::ScaleFor(CanvasScaleMode::ExpandTurning, {1920, 1080}, t.w, t.h), t.scale)
+            << t.w << "x" << t.h;
 }
 
 TEST_F(Ui, AnchorsStretchAndMovesAreKept) {

@@ -26,8 +26,12 @@ enum class CanvasScaleMode {
     MatchWidth,         // width ratio
     MatchHeight,        // height ratio
     ConstantPixelSize,  // 1 pixel per unit
+    // Expand, with the reference area turned upright on a portrait screen (1080 x 1920): a
+    // phone held upright keeps buttons at the size they have on its side, and the layout
+    // re-flows into the tall canvas (see OrientationLayout) instead of shrinking.
+    ExpandTurning,
 };
-QUILLARY_ENUM(CanvasScaleMode, "Expand", "Shrink", "MatchWidth", "MatchHeight", "ConstantPixelSize")
+QUILLARY_ENUM(CanvasScaleMode, "Expand", "Shrink", "MatchWidth", "MatchHeight", "ConstantPixelSize", "ExpandTurning")
 
 class Canvas : public Component {
 public:
