@@ -44,9 +44,23 @@ struct Engine::Loader {
             Log::Error(file + ": " + where.substr(0, 60) + "..." + where.substr(where.size() - 120) + ": " + msg);
     }
 
+    // One object entry and everything below it; nullptr when the entry is not an object.
     Object* Build(const json& j, Object* parent, Scene* inScene, const std::string& where);
+    std::unique_ptr<Object> CopyTemplate(const json& j, const std::string& where);
+    void ReadObjectKeys(Object& o, const json& j, const std::string& where);
+    void Attach(std::unique_ptr<Object> owned, Object* parent, Scene* inScene);
+    void ReadComponents(Object& o, const json& j, const std::string& where);
+    Component* ComponentFor(Object& o, const ComponentType& type, const std::string& typeName, bool overTemplate);
+    void ReadChildren(Object& o, const json& j, Scene* inScene, const std::string& path, const std::string& where);
     void ReadComponentFields(Component& c, const json& j, const std::string& where);
     void ReadValue(void* value, const TypeOps& ops, const json& j, const std::string& where);
+    void WrongKind(const std::string& where, const json& j, const std::string& expected);
+    void ReadEnum(void* value, const TypeOps& ops, const json& j, const std::string& where);
+    void ReadContainer(void* value, const TypeOps& ops, const json& j, const std::string& where);
+    void ReadStruct(void* value, const TypeOps& ops, const json& j, const std::string& where);
+    void ReadRef(void* value, const TypeOps& ops, const json& j, const std::string& where);
+    void ReadAsset(void* value, const TypeOps& ops, const json& j, const std::string& where);
+    void ReadListeners(void* value, const TypeOps& ops, const json& j, const std::string& where);
     void ResolveRefs();
     Object* FindTarget(const json& ref, const std::string& where);
 };
@@ -88,138 +102,164 @@ private:
 };
 }  // namespace
 
+void Engine::Loader::WrongKind(const std::string& where, const json& j, const std::string& expected) {
+    Error(where, "expected " + expected + ", got " + JsonExcerpt(j));
+}
+
 void Engine::Loader::ReadValue(void* value, const TypeOps& ops, const json& j, const std::string& where) {
-    auto wrong = [&](const std::string& expected) { Error(where, "expected " + expected + ", got " + JsonExcerpt(j)); };
     switch (ops.kind) {
         case FieldKind::Bool:
             if (j.is_boolean())
                 *static_cast<bool*>(value) = j.get<bool>();
             else
-                wrong("true or false");
+                WrongKind(where, j, "true or false");
             break;
         case FieldKind::Int:
-            if (!JsonToInt(j, *static_cast<int*>(value))) wrong("a whole number");
+            if (!JsonToInt(j, *static_cast<int*>(value))) WrongKind(where, j, "a whole number");
             break;
         case FieldKind::Float:
-            if (!JsonToFloat(j, *static_cast<float*>(value))) wrong("a number in float range");
+            if (!JsonToFloat(j, *static_cast<float*>(value))) WrongKind(where, j, "a number in float range");
             break;
         case FieldKind::String:
             if (j.is_string())
                 *static_cast<std::string*>(value) = j.get<std::string>();
             else
-                wrong("a string");
+                WrongKind(where, j, "a string");
             break;
-        case FieldKind::Enum: {
-            const auto& names = *ops.enumNames;
-            if (j.is_string()) {
-                for (size_t i = 0; i < names.size(); ++i)
-                    if (names[i] == j.get<std::string>()) {
-                        ops.setEnum(value, static_cast<int>(i));
-                        return;
-                    }
-            } else if (int n = -1;
-                       j.is_number_integer() && JsonToInt(j, n) && n >= 0 && n < static_cast<int>(names.size())) {
-                ops.setEnum(value, n);
-                return;
-            }
-            std::string list;
-            for (auto& n : names) list += (list.empty() ? "" : ", ") + n;
-            wrong("one of " + list);
+        case FieldKind::Enum:
+            ReadEnum(value, ops, j, where);
             break;
-        }
         case FieldKind::Vec2:
         case FieldKind::Vec3:
         case FieldKind::Color:
             if (!ReadJsonValue(ops.kind, value, j))
-                wrong(ops.kind == FieldKind::Color ? "a colour (\"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a])"
-                                                   : "an array of numbers");
+                WrongKind(where, j,
+                          ops.kind == FieldKind::Color ? "a colour (\"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a])"
+                                                       : "an array of numbers");
             break;
         case FieldKind::List:
-            if (!j.is_array()) {
-                wrong("an array");
-                break;
-            }
-            ops.resize(value, j.size());
-            for (size_t i = 0; i < j.size(); ++i)
-                ReadValue(ops.at(value, i), *ops.element, j[i], where + "[" + std::to_string(i) + "]");
-            break;
         case FieldKind::Map:
-            if (!j.is_object()) {
-                wrong("an object");
-                break;
-            }
-            ops.clear(value);
-            for (auto& [k, v] : j.items()) ReadValue(ops.entry(value, k), *ops.element, v, where + "[" + k + "]");
+            ReadContainer(value, ops, j, where);
             break;
-        case FieldKind::Struct: {
-            if (!j.is_object()) {
-                wrong("an object");
-                break;
-            }
-            FieldReader reader(*this, j, where, {});
-            ops.reflect(value, reader);
-            reader.ReportUnknown("this value");
+        case FieldKind::Struct:
+            ReadStruct(value, ops, j, where);
             break;
-        }
         case FieldKind::Ref:
-            if (j.is_null()) {
-                ops.setHandle(value, Handle{});
-            } else if (j.is_object() && (j.contains("path") || j.contains("template"))) {
-                refs.push_back({value, &ops, j, where});
-            } else {
-                wrong("null or a reference {\"path\": ...} / {\"template\": ...}");
-            }
+            ReadRef(value, ops, j, where);
             break;
         case FieldKind::Asset:
-            if (j.is_null()) {
-                ops.assetName(value)->clear();
-            } else if (j.is_string()) {
-                *ops.assetName(value) = j.get<std::string>();
-                auto* assets = &engine.assets();
-                std::string err;
-                if (assets->HasLocator(ops.assetType)) {
-                    // Checked now, loaded when first used.
-                    ops.assetForget(value);
-                    if (!assets->Locate(ops.assetType, j.get<std::string>(), err)) {
-                        Error(where,
-                              "asset '" + j.get<std::string>() + "' is missing" + (err.empty() ? "" : ": " + err));
-                        assets->MarkMissing(ops.assetType, j.get<std::string>());
-                    }
-                } else if (assets->HasLoader(ops.assetType)) {
-                    ops.assetResolve(value);
-                    if (!ops.assetLoaded(value)) Error(where, "asset '" + j.get<std::string>() + "' is missing");
-                }
-            } else {
-                wrong("an asset name");
-            }
+            ReadAsset(value, ops, j, where);
             break;
-        case FieldKind::Event: {
-            if (!j.is_array()) {
-                wrong("an array of listeners");
-                break;
-            }
-            auto& calls = *ops.calls(value);
-            calls.clear();
-            calls.reserve(j.size());  // pending references point into it: no reallocation
-            for (size_t i = 0; i < j.size(); ++i) {
-                const json& c = j[i];
-                std::string w = where + "[" + std::to_string(i) + "]";
-                if (!c.is_object() || !c.contains("method") || !c["method"].is_string()) {
-                    Error(w, "a listener needs {\"target\": {...}, \"method\": \"Name\"}");
-                    continue;
-                }
-                calls.push_back({});
-                PersistentCall& call = calls.back();
-                call.method = c["method"].get<std::string>();
-                if (c.contains("type") && c["type"].is_string()) call.type = c["type"].get<std::string>();
-                if (c.contains("arg")) call.arg = JsonToArg(c["arg"]);
-                if (c.contains("target")) {
-                    static const TypeOps& objOps = OpsOf<Ref<Object>>();
-                    ReadValue(&call.target, objOps, c["target"], w + ".target");
-                }
-            }
-            // The calls vector must not reallocate now that refs point into it.
+        case FieldKind::Event:
+            ReadListeners(value, ops, j, where);
             break;
+    }
+}
+
+void Engine::Loader::ReadEnum(void* value, const TypeOps& ops, const json& j, const std::string& where) {
+    const auto& names = *ops.enumNames;
+    if (j.is_string()) {
+        for (size_t i = 0; i < names.size(); ++i)
+            if (names[i] == j.get<std::string>()) {
+                ops.setEnum(value, static_cast<int>(i));
+                return;
+            }
+    } else if (int n = -1; j.is_number_integer() && JsonToInt(j, n) && n >= 0 && n < static_cast<int>(names.size())) {
+        ops.setEnum(value, n);
+        return;
+    }
+    std::string list;
+    for (auto& n : names) list += (list.empty() ? "" : ", ") + n;
+    WrongKind(where, j, "one of " + list);
+}
+
+void Engine::Loader::ReadContainer(void* value, const TypeOps& ops, const json& j, const std::string& where) {
+    if (ops.kind == FieldKind::List) {
+        if (!j.is_array()) {
+            WrongKind(where, j, "an array");
+            return;
+        }
+        ops.resize(value, j.size());
+        for (size_t i = 0; i < j.size(); ++i)
+            ReadValue(ops.at(value, i), *ops.element, j[i], where + "[" + std::to_string(i) + "]");
+        return;
+    }
+    if (!j.is_object()) {
+        WrongKind(where, j, "an object");
+        return;
+    }
+    ops.clear(value);
+    for (auto& [k, v] : j.items()) ReadValue(ops.entry(value, k), *ops.element, v, where + "[" + k + "]");
+}
+
+void Engine::Loader::ReadStruct(void* value, const TypeOps& ops, const json& j, const std::string& where) {
+    if (!j.is_object()) {
+        WrongKind(where, j, "an object");
+        return;
+    }
+    FieldReader reader(*this, j, where, {});
+    ops.reflect(value, reader);
+    reader.ReportUnknown("this value");
+}
+
+void Engine::Loader::ReadRef(void* value, const TypeOps& ops, const json& j, const std::string& where) {
+    if (j.is_null())
+        ops.setHandle(value, Handle{});
+    else if (j.is_object() && (j.contains("path") || j.contains("template")))
+        refs.push_back({value, &ops, j, where});  // resolved once every object of the file exists
+    else
+        WrongKind(where, j, "null or a reference {\"path\": ...} / {\"template\": ...}");
+}
+
+void Engine::Loader::ReadAsset(void* value, const TypeOps& ops, const json& j, const std::string& where) {
+    if (j.is_null()) {
+        ops.assetName(value)->clear();
+        return;
+    }
+    if (!j.is_string()) {
+        WrongKind(where, j, "an asset name");
+        return;
+    }
+    const std::string& name = j.get_ref<const std::string&>();
+    *ops.assetName(value) = name;
+    auto& assets = engine.assets();
+    std::string err;
+    if (assets.HasLocator(ops.assetType)) {
+        // Checked now, loaded when first used.
+        ops.assetForget(value);
+        if (!assets.Locate(ops.assetType, name, err)) {
+            Error(where, "asset '" + name + "' is missing" + (err.empty() ? "" : ": " + err));
+            assets.MarkMissing(ops.assetType, name);
+        }
+    } else if (assets.HasLoader(ops.assetType)) {
+        ops.assetResolve(value);
+        if (!ops.assetLoaded(value)) Error(where, "asset '" + name + "' is missing");
+    }
+}
+
+void Engine::Loader::ReadListeners(void* value, const TypeOps& ops, const json& j, const std::string& where) {
+    if (!j.is_array()) {
+        WrongKind(where, j, "an array of listeners");
+        return;
+    }
+    auto& calls = *ops.calls(value);
+    calls.clear();
+    calls.reserve(j.size());  // pending references point into it: no reallocation
+    for (size_t i = 0; i < j.size(); ++i) {
+        const json& c = j[i];
+        std::string w = where + "[" + std::to_string(i) + "]";
+        if (!c.is_object() || !c.contains("method") || !c["method"].is_string()) {
+            Error(w, "a listener needs {\"target\": {...}, \"method\": \"Name\"}");
+            continue;
+        }
+        calls.push_back({});
+        PersistentCall& call = calls.back();
+        call.method = c["method"].get<std::string>();
+        if (c.contains("type") && c["type"].is_string()) call.type = c["type"].get<std::string>();
+        if (c.contains("arg")) call.arg = JsonToArg(c["arg"]);
+        if (c.contains("target")) {
+            static const TypeOps& objOps = OpsOf<Ref<Object>>();
+            ReadValue(&call.target, objOps, c["target"], w + ".target");
         }
     }
 }
@@ -261,29 +301,10 @@ Object* Engine::Loader::Build(const json& j, Object* parent, Scene* inScene, con
     std::string where = "object '" + path + "'";
 
     std::unique_ptr<Object> owned;
-    if (auto it = j.find("template"); it != j.end()) {
-        // An instance of a template, with the keys of this entry laid over it.
-        if (!it->is_string()) {
-            Error(where, "'template' must be a template name");
-            return nullptr;
-        }
-        Object* tpl = engine.GetTemplate(it->get<std::string>());
-        if (!tpl) {
-            Error(where, "template '" + it->get<std::string>() + "' not found");
-            return nullptr;
-        }
-        std::unordered_map<uint32_t, Handle> map;
-        owned = engine.CloneTree(*tpl, map);
-        // References inside the template copy are re-pointed as Instantiate does.
-        std::unordered_map<uint32_t, uint32_t> gens;
-        std::function<void(const Object&)> record = [&](const Object& o) {
-            gens[o.handle().index] = o.handle().generation;
-            for (auto& c : o.components()) gens[c->handle().index] = c->handle().generation;
-            for (auto& ch : o.children()) record(*ch);
-        };
-        record(*tpl);
-        RemapReferences(*owned, map, gens);
-        for (auto& ch : owned->children_) ch->parent_ = owned.get();
+    if (j.contains("template")) {
+        owned = CopyTemplate(j, where);
+        if (!owned) return nullptr;
+        // The copy keeps the template's name unless the entry gives one.
         if (!j.contains("name")) name = owned->name;
         path = parentWhere.empty() ? name : parentWhere + "/" + name;
         where = "object '" + path + "'";
@@ -292,27 +313,67 @@ Object* Engine::Loader::Build(const json& j, Object* parent, Scene* inScene, con
     }
     Object* o = owned.get();
     o->name = name;
+    ReadObjectKeys(*o, j, where);
+    // Attach before components, so paths and parents are known to anything that asks.
+    Attach(std::move(owned), parent, inScene);
+    ReadComponents(*o, j, where);
+    ReadTransformKeys(*this, o->transform(), j, where);
+    ReadChildren(*o, j, inScene, path, where);
+    return o;
+}
+
+std::unique_ptr<Object> Engine::Loader::CopyTemplate(const json& j, const std::string& where) {
+    // An instance of a template, with the keys of this entry laid over it.
+    const json& name = j["template"];
+    if (!name.is_string()) {
+        Error(where, "'template' must be a template name");
+        return nullptr;
+    }
+    Object* tpl = engine.GetTemplate(name.get<std::string>());
+    if (!tpl) {
+        Error(where, "template '" + name.get<std::string>() + "' not found");
+        return nullptr;
+    }
+    std::unordered_map<uint32_t, Handle> map;
+    std::unique_ptr<Object> owned = engine.CloneTree(*tpl, map);
+    // References inside the template copy are re-pointed as Instantiate does.
+    std::unordered_map<uint32_t, uint32_t> gens;
+    std::function<void(const Object&)> record = [&](const Object& o) {
+        gens[o.handle().index] = o.handle().generation;
+        for (auto& c : o.components()) gens[c->handle().index] = c->handle().generation;
+        for (auto& ch : o.children()) record(*ch);
+    };
+    record(*tpl);
+    RemapReferences(*owned, map, gens);
+    for (auto& ch : owned->children_) ch->parent_ = owned.get();
+    return owned;
+}
+
+void Engine::Loader::ReadObjectKeys(Object& o, const json& j, const std::string& where) {
     if (auto it = j.find("tag"); it != j.end()) {
         if (it->is_string())
-            o->tag = it->get<std::string>();
+            o.tag = it->get<std::string>();
         else
             Error(where, "'tag' must be a string");
     }
     if (auto it = j.find("layer"); it != j.end()) {
         if (int n = -1; it->is_number_integer() && JsonToInt(*it, n) && n >= 0 && n < 32)
-            o->layer = n;
+            o.layer = n;
         else
             Error(where, "'layer' must be a whole number 0..31");
     }
     if (auto it = j.find("active"); it != j.end()) {
         if (it->is_boolean())
-            o->activeSelf_ = it->get<bool>();
+            o.activeSelf_ = it->get<bool>();
         else
             Error(where, "'active' must be true or false");
     }
     if (auto it = j.find("persistent"); it != j.end() && !it->is_boolean())
         Error(where, "'persistent' must be true or false");
-    // Attach before components, so paths and parents are known to anything that asks.
+}
+
+void Engine::Loader::Attach(std::unique_ptr<Object> owned, Object* parent, Scene* inScene) {
+    Object* o = owned.get();
     o->parent_ = parent;
     o->scene_ = inScene;
     if (parent)
@@ -326,69 +387,73 @@ Object* Engine::Loader::Build(const json& j, Object* parent, Scene* inScene, con
         for (auto& ch : x.children_) setScene(*ch);
     };
     setScene(*o);
+}
 
-    if (auto it = j.find("components"); it != j.end()) {
-        if (!it->is_array()) {
-            Error(where, "'components' must be an array");
-        } else {
-            for (size_t i = 0; i < it->size(); ++i) {
-                const json& cj = (*it)[i];
-                if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
-                    Error(where, "component " + std::to_string(i) + " needs a \"type\"");
-                    continue;
-                }
-                std::string typeName = cj["type"].get<std::string>();
-                const ComponentType* type = engine.registry().Find(typeName);
-                if (!type) {
-                    Error(where, "unknown component type '" + typeName + "'");
-                    continue;
-                }
-                Component* c = nullptr;
-                if (type->isTransform) {
-                    if (o->transform().type() != type) {
-                        auto t = type->create();
-                        c = o->ReplaceTransform(std::unique_ptr<Transform>(static_cast<Transform*>(t.release())));
-                    } else {
-                        c = &o->transform();
-                    }
-                } else if (j.contains("template")) {
-                    c = o->GetComponent(typeName);  // override the template's component
-                }
-                if (!c && !type->isTransform) {
-                    auto fresh = type->create();
-                    fresh->object_ = o;
-                    fresh->type_ = type;
-                    fresh->sequence_ = engine.NextSequence();
-                    c = fresh.get();
-                    o->components_.push_back(std::move(fresh));
-                }
-                if (auto en = cj.find("enabled"); en != cj.end()) {
-                    if (en->is_boolean())
-                        c->enabled_ = en->get<bool>();
-                    else
-                        Error(where, typeName + ".enabled must be true or false");
-                }
-                ReadComponentFields(*c, cj, where + ", " + typeName);
-            }
-        }
+void Engine::Loader::ReadComponents(Object& o, const json& j, const std::string& where) {
+    auto it = j.find("components");
+    if (it == j.end()) return;
+    if (!it->is_array()) {
+        Error(where, "'components' must be an array");
+        return;
     }
-    ReadTransformKeys(*this, o->transform(), j, where);
+    for (size_t i = 0; i < it->size(); ++i) {
+        const json& cj = (*it)[i];
+        if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+            Error(where, "component " + std::to_string(i) + " needs a \"type\"");
+            continue;
+        }
+        std::string typeName = cj["type"].get<std::string>();
+        const ComponentType* type = engine.registry().Find(typeName);
+        if (!type) {
+            Error(where, "unknown component type '" + typeName + "'");
+            continue;
+        }
+        Component* c = ComponentFor(o, *type, typeName, j.contains("template"));
+        if (auto en = cj.find("enabled"); en != cj.end()) {
+            if (en->is_boolean())
+                c->enabled_ = en->get<bool>();
+            else
+                Error(where, typeName + ".enabled must be true or false");
+        }
+        ReadComponentFields(*c, cj, where + ", " + typeName);
+    }
+}
 
-    if (auto it = j.find("children"); it != j.end()) {
-        if (!it->is_array()) {
-            Error(where, "'children' must be an array");
-        } else if (depth + 1 >= kMaxObjectDepth && !it->empty()) {
-            // Each level is one call deeper: a file nested thousands deep would end the program.
-            Error(where, "children nested deeper than " + std::to_string(kMaxObjectDepth) + " levels are left out");
-        } else {
-            struct Deeper {
-                int& level;
-                ~Deeper() { --level; }
-            } deeper{++depth};
-            for (auto& cj : *it) Build(cj, o, inScene, path);
-        }
+Component* Engine::Loader::ComponentFor(Object& o, const ComponentType& type, const std::string& typeName,
+                                        bool overTemplate) {
+    if (type.isTransform) {
+        if (o.transform().type() == &type) return &o.transform();
+        auto t = type.create();
+        return o.ReplaceTransform(std::unique_ptr<Transform>(static_cast<Transform*>(t.release())));
     }
-    return o;
+    // An entry over a template sets the fields of the template's own component.
+    if (overTemplate)
+        if (Component* c = o.GetComponent(typeName)) return c;
+    auto fresh = type.create();
+    fresh->object_ = &o;
+    fresh->type_ = &type;
+    fresh->sequence_ = engine.NextSequence();
+    Component* c = fresh.get();
+    o.components_.push_back(std::move(fresh));
+    return c;
+}
+
+void Engine::Loader::ReadChildren(Object& o, const json& j, Scene* inScene, const std::string& path,
+                                  const std::string& where) {
+    auto it = j.find("children");
+    if (it == j.end()) return;
+    if (!it->is_array()) {
+        Error(where, "'children' must be an array");
+    } else if (depth + 1 >= kMaxObjectDepth && !it->empty()) {
+        // Each level is one call deeper: a file nested thousands deep would end the program.
+        Error(where, "children nested deeper than " + std::to_string(kMaxObjectDepth) + " levels are left out");
+    } else {
+        struct Deeper {
+            int& level;
+            ~Deeper() { --level; }
+        } deeper{++depth};
+        for (auto& cj : *it) Build(cj, &o, inScene, path);
+    }
 }
 
 Object* Engine::Loader::FindTarget(const json& ref, const std::string& where) {

@@ -61,17 +61,45 @@ RoutineId Engine::StartRoutineFor(Component* owner, std::string_view name, Routi
     e.frame = frame();
 
     // A routine runs at once up to its first wait.
+    ResumeRoutine(id, e);
+    return id;
+}
+
+void Engine::ResumeRoutine(RoutineId id, RoutineEntry& e) {
     RoutineEntry* prev = currentEntry_;
     currentEntry_ = &e;
     e.running = true;
     e.leaf.resume();
     e.running = false;
     currentEntry_ = prev;
-    if (e.root.done() || e.stopRequested) {
-        if (e.root.done()) LogRoutineError(e);
+    // The entry may have ended others meanwhile, so it is looked up again by its id.
+    if (e.root.done()) {
+        LogRoutineError(e);
+        EndRoutine(routines_.find(id));
+    } else if (e.stopRequested) {
         EndRoutine(routines_.find(id));
     }
-    return id;
+}
+
+bool Engine::RoutineDue(RoutineEntry& e) {
+    if (e.running || e.stopRequested || frame() <= e.frame) return false;
+    switch (e.wait) {
+        case WaitKind::NextFrame:
+            return true;
+        case WaitKind::Seconds:
+            return clock_.timeUs() >= e.dueUs;
+        case WaitKind::Realtime:
+            return clock_.realUs() >= e.dueUs;
+        case WaitKind::Until: {
+            bool ok = false;
+            Component* owner = static_cast<Component*>(HandleTable::Resolve(e.owner));
+            Guard("wait condition", owner, [&] { ok = e.predicate && e.predicate(); });
+            return ok;
+        }
+        case WaitKind::None:
+            return false;
+    }
+    return false;
 }
 
 void Engine::EndRoutine(RoutineMap::iterator it) {
@@ -121,26 +149,6 @@ bool Engine::IsRoutineRunning(RoutineId id) const {
 }
 
 void Engine::RunRoutines(bool async) {
-    auto due = [this](RoutineEntry& e) {
-        if (e.running || e.stopRequested || frame() <= e.frame) return false;
-        switch (e.wait) {
-            case WaitKind::NextFrame:
-                return true;
-            case WaitKind::Seconds:
-                return clock_.timeUs() >= e.dueUs;
-            case WaitKind::Realtime:
-                return clock_.realUs() >= e.dueUs;
-            case WaitKind::Until: {
-                bool ok = false;
-                Component* owner = static_cast<Component*>(HandleTable::Resolve(e.owner));
-                Guard("wait condition", owner, [&] { ok = e.predicate && e.predicate(); });
-                return ok;
-            }
-            case WaitKind::None:
-                return false;
-        }
-        return false;
-    };
     // Take due entries one at a time by id: a routine may stop or start others while it runs.
     ScratchLoan<RoutineId> ids(scratchRoutineIds_);
     for (auto& [id, e] : routines_)
@@ -156,21 +164,10 @@ void Engine::RunRoutines(bool async) {
                 continue;
             }
         }
-        if (!due(e)) continue;
+        if (!RoutineDue(e)) continue;
         e.wait = WaitKind::None;
         e.predicate = nullptr;
-        RoutineEntry* prev = currentEntry_;
-        currentEntry_ = &e;
-        e.running = true;
-        e.leaf.resume();
-        e.running = false;
-        currentEntry_ = prev;
-        if (e.root.done()) {
-            LogRoutineError(e);
-            EndRoutine(routines_.find(id));
-        } else if (e.stopRequested) {
-            EndRoutine(routines_.find(id));
-        }
+        ResumeRoutine(id, e);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
 #include <utility>
 
 namespace engine {
@@ -111,73 +112,57 @@ float SignedArea(const Path2D& path) {
     return static_cast<float>(a * 0.5);
 }
 
-ConvexDecomposition DecomposeConvex(const Path2D& path, int maxVertices) {
-    ConvexDecomposition out;
-    maxVertices = std::max(3, maxVertices);
-    std::vector<P> pts;
-    pts.reserve(path.size());
-    double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
-    for (const Vec2& v : path) {
-        if (!std::isfinite(v.x) || !std::isfinite(v.y)) {
-            out.warning = "path has a non-finite vertex";
-            return out;
+namespace {
+
+// A ring vertex (at `k` of `ring`) flat enough to drop, or false when there is none.
+bool DropFlatVertex(std::vector<int>& ring, const std::vector<P>& pts, double crossEps) {
+    const size_t m = ring.size();
+    for (size_t k = 0; k < m; ++k) {
+        const P& a = pts[ring[(k + m - 1) % m]];
+        const P& b = pts[ring[k]];
+        const P& c = pts[ring[(k + 1) % m]];
+        if (std::abs(Cross(a, b, c)) <= crossEps) {
+            ring.erase(ring.begin() + static_cast<std::ptrdiff_t>(k));
+            return true;
         }
-        pts.push_back({v.x, v.y});
-        minX = std::min(minX, double(v.x));
-        maxX = std::max(maxX, double(v.x));
-        minY = std::min(minY, double(v.y));
-        maxY = std::max(maxY, double(v.y));
     }
-    const double extent = pts.empty() ? 0 : std::max(maxX - minX, maxY - minY);
-    const double lenEps = std::max(extent * 1e-7, 1e-9);
-    const double crossEps = std::max(extent * extent * 1e-10, 1e-14);
-    RemoveDegenerate(pts, lenEps, 1e-9);
-    if (pts.size() < 3) {
-        out.warning =
-            "path has fewer than 3 distinct, non-collinear vertices (" + std::to_string(path.size()) + " given)";
-        return out;
-    }
-    const double area = SignedAreaD(pts);
-    if (std::abs(area) <= crossEps) {
-        out.warning = "path encloses no area";
-        return out;
-    }
-    if (area < 0) std::reverse(pts.begin(), pts.end());
-    // Clipping still gives convex pieces for a crossing path, but they need not match it.
-    if (!IsSimple(pts)) out.warning = "path intersects itself; its pieces may not follow it";
+    return false;
+}
 
-    const int n = static_cast<int>(pts.size());
-    std::vector<int> all(n);
-    for (int i = 0; i < n; ++i) all[i] = i;
-    if (n <= maxVertices && IsConvex(all, pts, crossEps)) {
-        Path2D piece;
-        for (const P& p : pts) piece.push_back({float(p.x), float(p.y)});
-        out.pieces.push_back(std::move(piece));
-        return out;
+// Whether the corner at `cursor` of the ring is an ear: convex, with no other vertex inside.
+bool IsEar(const std::vector<int>& ring, size_t cursor, const std::vector<P>& pts, double lenEps, double crossEps) {
+    const size_t m = ring.size();
+    const int ia = ring[(cursor + m - 1) % m], ib = ring[cursor], ic = ring[(cursor + 1) % m];
+    const P &a = pts[ia], &b = pts[ib], &c = pts[ic];
+    if (Cross(a, b, c) <= crossEps) return false;
+    const double tMinX = std::min({a.x, b.x, c.x}), tMaxX = std::max({a.x, b.x, c.x});
+    const double tMinY = std::min({a.y, b.y, c.y}), tMaxY = std::max({a.y, b.y, c.y});
+    for (size_t k = 0; k < m; ++k) {
+        const int j = ring[k];
+        if (j == ia || j == ib || j == ic) continue;
+        const P& q = pts[j];
+        if (q.x < tMinX || q.x > tMaxX || q.y < tMinY || q.y > tMaxY) continue;
+        if (Same(q, a, lenEps) || Same(q, b, lenEps) || Same(q, c, lenEps)) continue;
+        if (InTriangleOrOnEdge(a, b, c, q, crossEps)) return false;
     }
+    return true;
+}
 
-    // 1. Ear clipping into triangles.
+// Ear clipping of the counter-clockwise outline into triangles; `warning` when part of it
+// could not be split (the path crosses itself).
+std::vector<std::vector<int>> ClipEars(const std::vector<P>& pts, double lenEps, double crossEps,
+                                       std::string& warning) {
     std::vector<std::vector<int>> tris;
-    std::vector<int> ring = all;
+    std::vector<int> ring(pts.size());
+    for (size_t i = 0; i < ring.size(); ++i) ring[i] = static_cast<int>(i);
     size_t cursor = 0;
     size_t sinceLastClip = 0;
     while (ring.size() > 3) {
         const size_t m = ring.size();
         if (sinceLastClip > m) {
             // No ear left: drop a flat vertex if there is one, else the path crosses itself.
-            bool dropped = false;
-            for (size_t k = 0; k < m; ++k) {
-                const P& a = pts[ring[(k + m - 1) % m]];
-                const P& b = pts[ring[k]];
-                const P& c = pts[ring[(k + 1) % m]];
-                if (std::abs(Cross(a, b, c)) <= crossEps) {
-                    ring.erase(ring.begin() + static_cast<std::ptrdiff_t>(k));
-                    dropped = true;
-                    break;
-                }
-            }
-            if (!dropped) {
-                out.warning =
+            if (!DropFlatVertex(ring, pts, crossEps)) {
+                warning =
                     "path intersects itself; " + std::to_string(m) + " vertices could not be split into convex pieces";
                 break;
             }
@@ -186,23 +171,8 @@ ConvexDecomposition DecomposeConvex(const Path2D& path, int maxVertices) {
             continue;
         }
         cursor %= m;
-        const int ia = ring[(cursor + m - 1) % m], ib = ring[cursor], ic = ring[(cursor + 1) % m];
-        const P &a = pts[ia], &b = pts[ib], &c = pts[ic];
-        bool ear = Cross(a, b, c) > crossEps;
-        if (ear) {
-            const double tMinX = std::min({a.x, b.x, c.x}), tMaxX = std::max({a.x, b.x, c.x});
-            const double tMinY = std::min({a.y, b.y, c.y}), tMaxY = std::max({a.y, b.y, c.y});
-            for (size_t k = 0; k < m && ear; ++k) {
-                const int j = ring[k];
-                if (j == ia || j == ib || j == ic) continue;
-                const P& q = pts[j];
-                if (q.x < tMinX || q.x > tMaxX || q.y < tMinY || q.y > tMaxY) continue;
-                if (Same(q, a, lenEps) || Same(q, b, lenEps) || Same(q, c, lenEps)) continue;
-                if (InTriangleOrOnEdge(a, b, c, q, crossEps)) ear = false;
-            }
-        }
-        if (ear) {
-            tris.push_back({ia, ib, ic});
+        if (IsEar(ring, cursor, pts, lenEps, crossEps)) {
+            tris.push_back({ring[(cursor + m - 1) % m], ring[cursor], ring[(cursor + 1) % m]});
             ring.erase(ring.begin() + static_cast<std::ptrdiff_t>(cursor));
             sinceLastClip = 0;
         } else {
@@ -211,10 +181,14 @@ ConvexDecomposition DecomposeConvex(const Path2D& path, int maxVertices) {
         }
     }
     if (ring.size() == 3 && Cross(pts[ring[0]], pts[ring[1]], pts[ring[2]]) > crossEps) tris.push_back(ring);
+    return tris;
+}
 
-    // 2. Merge neighbours across shared diagonals while the union stays convex and small.
-    std::vector<std::vector<int>> pieces = std::move(tris);
-    std::vector<bool> alive(pieces.size(), true);
+// Merges neighbours across shared diagonals while the union stays convex and has at most
+// `maxVertices` corners; merged-away pieces are marked dead in `alive`.
+void MergeNeighbours(std::vector<std::vector<int>>& pieces, std::vector<bool>& alive, const std::vector<P>& pts,
+                     double crossEps, int maxVertices) {
+    alive.assign(pieces.size(), true);
     std::map<std::pair<int, int>, int> edgeOwner;  // directed edge -> piece
     for (int p = 0; p < int(pieces.size()); ++p)
         for (size_t k = 0; k < pieces[p].size(); ++k)
@@ -250,18 +224,73 @@ ConvexDecomposition DecomposeConvex(const Path2D& path, int maxVertices) {
             }
         }
     }
+}
 
+// A piece's corners, collinear vertices left out.
+Path2D Corners(const std::vector<int>& poly, const std::vector<P>& pts, double crossEps) {
+    const size_t m = poly.size();
+    Path2D piece;
+    for (size_t i = 0; i < m; ++i) {
+        const P& prev = pts[poly[(i + m - 1) % m]];
+        const P& cur = pts[poly[i]];
+        const P& next = pts[poly[(i + 1) % m]];
+        if (std::abs(Cross(prev, cur, next)) > crossEps) piece.push_back({float(cur.x), float(cur.y)});
+    }
+    return piece;
+}
+
+}  // namespace
+
+ConvexDecomposition DecomposeConvex(const Path2D& path, int maxVertices) {
+    ConvexDecomposition out;
+    maxVertices = std::max(3, maxVertices);
+    std::vector<P> pts;
+    pts.reserve(path.size());
+    double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+    for (const Vec2& v : path) {
+        if (!std::isfinite(v.x) || !std::isfinite(v.y)) {
+            out.warning = "path has a non-finite vertex";
+            return out;
+        }
+        pts.push_back({v.x, v.y});
+        minX = std::min(minX, double(v.x));
+        maxX = std::max(maxX, double(v.x));
+        minY = std::min(minY, double(v.y));
+        maxY = std::max(maxY, double(v.y));
+    }
+    const double extent = pts.empty() ? 0 : std::max(maxX - minX, maxY - minY);
+    const double lenEps = std::max(extent * 1e-7, 1e-9);
+    const double crossEps = std::max(extent * extent * 1e-10, 1e-14);
+    RemoveDegenerate(pts, lenEps, 1e-9);
+    if (pts.size() < 3) {
+        out.warning =
+            "path has fewer than 3 distinct, non-collinear vertices (" + std::to_string(path.size()) + " given)";
+        return out;
+    }
+    const double area = SignedAreaD(pts);
+    if (std::abs(area) <= crossEps) {
+        out.warning = "path encloses no area";
+        return out;
+    }
+    if (area < 0) std::reverse(pts.begin(), pts.end());
+    // Clipping still gives convex pieces for a crossing path, but they need not match it.
+    if (!IsSimple(pts)) out.warning = "path intersects itself; its pieces may not follow it";
+
+    std::vector<int> all(pts.size());
+    for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
+    if (static_cast<int>(pts.size()) <= maxVertices && IsConvex(all, pts, crossEps)) {
+        Path2D piece;
+        for (const P& p : pts) piece.push_back({float(p.x), float(p.y)});
+        out.pieces.push_back(std::move(piece));
+        return out;
+    }
+
+    std::vector<std::vector<int>> pieces = ClipEars(pts, lenEps, crossEps, out.warning);
+    std::vector<bool> alive;
+    MergeNeighbours(pieces, alive, pts, crossEps, maxVertices);
     for (size_t p = 0; p < pieces.size(); ++p) {
         if (!alive[p]) continue;
-        const std::vector<int>& poly = pieces[p];
-        const size_t m = poly.size();
-        Path2D piece;
-        for (size_t i = 0; i < m; ++i) {
-            const P& prev = pts[poly[(i + m - 1) % m]];
-            const P& cur = pts[poly[i]];
-            const P& next = pts[poly[(i + 1) % m]];
-            if (std::abs(Cross(prev, cur, next)) > crossEps) piece.push_back({float(cur.x), float(cur.y)});
-        }
+        Path2D piece = Corners(pieces[p], pts, crossEps);
         if (piece.size() >= 3) out.pieces.push_back(std::move(piece));
     }
     return out;

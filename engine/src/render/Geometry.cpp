@@ -240,18 +240,9 @@ void Arc(Mesh& out, Vec2 center, float radius, float a0, float turn, Color c, in
     }
     out.AddFan(b, static_cast<uint32_t>(steps + 2));
 }
-}  // namespace
-
-void BuildLineStrip(std::span<const Vec2> points, float width, const Gradient& gradient, Mesh& out, int arcSegments,
-                    float flatColorStep) {
-    if (points.empty() || !(width > 0)) return;
-    arcSegments = std::max(arcSegments, 1);
-    const float h = width * 0.5f;
-
-    // Drop repeated points (they have no direction), keeping the distance along the stroke.
-    // Scratch storage is kept between calls: strokes are rebuilt every frame.
-    static thread_local std::vector<Vec2> pts, split;
-    static thread_local std::vector<float> along, keys, splitAlong;
+// The stroke's points without repeats (they have no direction) or broken ones, and each one's
+// distance along the stroke; the stroke's length.
+float CleanStrokePoints(std::span<const Vec2> points, float width, std::vector<Vec2>& pts, std::vector<float>& along) {
     pts.clear();
     along.clear();
     float total = 0;
@@ -265,161 +256,223 @@ void BuildLineStrip(std::span<const Vec2> points, float width, const Gradient& g
         pts.push_back(p);
         along.push_back(total);
     }
-    if (pts.empty()) return;
-    if (pts.size() == 1) {
-        Arc(out, pts[0], h, 0, kTwoPi, gradient.Evaluate(0), 2 * arcSegments);
-        return;
-    }
+    return total;
+}
 
-    // Split spans where the gradient has a key, so every key's colour shows where it belongs.
+// Replaces the points by `split` (and their distances by `splitAlong`).
+void TakeSplit(std::vector<Vec2>& pts, std::vector<float>& along, std::vector<Vec2>& split,
+               std::vector<float>& splitAlong) {
+    pts.swap(split);
+    along.swap(splitAlong);
+}
+
+// Splits spans where the gradient has a key, so every key's colour shows where it belongs.
+void SplitAtGradientKeys(const Gradient& gradient, float total, std::vector<Vec2>& pts, std::vector<float>& along,
+                         std::vector<float>& keys, std::vector<Vec2>& split, std::vector<float>& splitAlong) {
     keys.clear();
     for (auto& k : gradient.colorKeys)
         if (k.time > 0 && k.time < 1) keys.push_back(k.time);
     for (auto& k : gradient.alphaKeys)
         if (k.time > 0 && k.time < 1) keys.push_back(k.time);
+    if (keys.empty()) return;
     std::sort(keys.begin(), keys.end());
-    if (!keys.empty()) {
-        split.assign(1, pts[0]);
-        splitAlong.assign(1, 0.0f);
-        size_t k = 0;
-        for (size_t i = 1; i < pts.size(); ++i) {
-            float t0 = along[i - 1] / total, t1 = along[i] / total;
-            for (; k < keys.size() && keys[k] < t1; ++k) {
-                if (keys[k] <= t0) continue;
-                float f = (keys[k] - t0) / (t1 - t0);
-                split.push_back(pts[i - 1] + (pts[i] - pts[i - 1]) * f);
-                splitAlong.push_back(keys[k] * total);
-            }
-            split.push_back(pts[i]);
-            splitAlong.push_back(along[i]);
+    split.assign(1, pts[0]);
+    splitAlong.assign(1, 0.0f);
+    size_t k = 0;
+    for (size_t i = 1; i < pts.size(); ++i) {
+        float t0 = along[i - 1] / total, t1 = along[i] / total;
+        for (; k < keys.size() && keys[k] < t1; ++k) {
+            if (keys[k] <= t0) continue;
+            float f = (keys[k] - t0) / (t1 - t0);
+            split.push_back(pts[i - 1] + (pts[i] - pts[i - 1]) * f);
+            splitAlong.push_back(keys[k] * total);
         }
-        pts.swap(split);
-        along.swap(splitAlong);
+        split.push_back(pts[i]);
+        splitAlong.push_back(along[i]);
     }
+    TakeSplit(pts, along, split, splitAlong);
+}
 
-    // Flat colours: one colour per span, spans short enough that neighbours barely differ.
+bool GradientIsConstant(const Gradient& gradient) {
     bool constant = true;
     for (auto& k : gradient.colorKeys) constant = constant && k.color == gradient.colorKeys.front().color;
     for (auto& k : gradient.alphaKeys) constant = constant && k.alpha == gradient.alphaKeys.front().alpha;
-    const bool flat = flatColorStep > 0 && !constant;
-    if (flat) {
-        split.assign(1, pts[0]);
-        splitAlong.assign(1, 0.0f);
-        for (size_t i = 1; i < pts.size(); ++i) {
-            float dt = (along[i] - along[i - 1]) / total;
-            int pieces = std::min(1024, static_cast<int>(std::ceil(dt / flatColorStep)));
-            for (int k = 1; k < pieces; ++k) {
-                float f = static_cast<float>(k) / static_cast<float>(pieces);
-                split.push_back(pts[i - 1] + (pts[i] - pts[i - 1]) * f);
-                splitAlong.push_back(along[i - 1] + (along[i] - along[i - 1]) * f);
-            }
-            split.push_back(pts[i]);
-            splitAlong.push_back(along[i]);
+    return constant;
+}
+
+// Flat colours: one colour per span, spans short enough (`step` of the length) that neighbours
+// barely differ.
+void SplitForFlatColours(float step, float total, std::vector<Vec2>& pts, std::vector<float>& along,
+                         std::vector<Vec2>& split, std::vector<float>& splitAlong) {
+    split.assign(1, pts[0]);
+    splitAlong.assign(1, 0.0f);
+    for (size_t i = 1; i < pts.size(); ++i) {
+        float dt = (along[i] - along[i - 1]) / total;
+        int pieces = std::min(1024, static_cast<int>(std::ceil(dt / step)));
+        for (int k = 1; k < pieces; ++k) {
+            float f = static_cast<float>(k) / static_cast<float>(pieces);
+            split.push_back(pts[i - 1] + (pts[i] - pts[i - 1]) * f);
+            splitAlong.push_back(along[i - 1] + (along[i] - along[i - 1]) * f);
         }
-        pts.swap(split);
-        along.swap(splitAlong);
+        split.push_back(pts[i]);
+        splitAlong.push_back(along[i]);
+    }
+    TakeSplit(pts, along, split, splitAlong);
+}
+
+// Lays a cleaned stroke of two points or more into the mesh: one quad per span. A gentle bend
+// shares a mitred pair of vertices between its two spans (no extra triangles: the software
+// renderer pays per triangle); a sharp bend, or one whose spans are too short for the mitre,
+// ends each span square and fills the outer wedge with an arc (the inner side overlaps).
+// Pieces meet at shared vertices with no vertex in the middle of another piece's edge, so the
+// rasteriser leaves no hairline cracks.
+class StrokeMesher {
+public:
+    StrokeMesher(Mesh& out, const std::vector<Vec2>& pts, const std::vector<float>& along, float total,
+                 const Gradient& gradient, float halfWidth, bool flat, int arcSegments)
+        : out_(out),
+          pts_(pts),
+          along_(along),
+          total_(total),
+          gradient_(gradient),
+          h_(halfWidth),
+          flat_(flat),
+          arcSegments_(arcSegments) {}
+
+    void Build() {
+        const size_t n = pts_.size();
+        const Vec2 d0 = DirOf(0);
+        End start{Vertex(pts_[0] + Perp(d0) * h_, ColorAt(0)), Vertex(pts_[0] - Perp(d0) * h_, ColorAt(0))};
+        // Start cap: a half disc behind the first point, fanned from its left corner so it shares
+        // the span's whole end edge.
+        JoinArc(start.l, start.l, start.r, pts_[0], std::atan2(d0.x, -d0.y), kPi, ColorAt(0));
+        for (size_t i = 1; i < n; ++i) {
+            Vec2 da = DirOf(i - 1);
+            Color c = ColorAt(i);
+            if (i + 1 == n) {
+                End e{Vertex(pts_[i] + Perp(da) * h_, c), Vertex(pts_[i] - Perp(da) * h_, c)};
+                Span(start, e, i - 1);
+                // End cap: right corner, ahead, left corner.
+                JoinArc(e.r, e.r, e.l, pts_[i], std::atan2(-da.x, da.y), kPi, c);
+                break;
+            }
+            start = Join(start, i, da, DirOf(i), c);
+        }
     }
 
-    const size_t n = pts.size();
-    auto colorAt = [&](size_t i) { return gradient.Evaluate(along[i] / total); };
-    auto dirOf = [&](size_t seg) {
-        Vec2 d = pts[seg + 1] - pts[seg];
-        return d / Length(d);
-    };
-
-    // One quad per span. A gentle bend shares a mitred pair of vertices between its two spans
-    // (no extra triangles: the software renderer pays per triangle); a sharp bend, or one whose
-    // spans are too short for the mitre, ends each span square and fills the outer wedge with
-    // an arc (the inner side overlaps). Pieces meet at shared vertices with no vertex in the
-    // middle of another piece's edge, so the rasteriser leaves no hairline cracks.
-    auto segLength = [&](size_t seg) { return along[seg + 1] - along[seg]; };
-    auto vertex = [&](Vec2 p, Color c) {
-        uint32_t i = out.nextIndex();
-        PushVertex(out, p, c, {0.5f, 0.5f});
-        return i;
-    };
-    auto tri = [&](uint32_t a, uint32_t b, uint32_t c) { out.indices.insert(out.indices.end(), {a, b, c}); };
+private:
     struct End {
         uint32_t l, r;
         int64_t c = -1;  // a vertex on the centreline when a round join meets this end
     };
-    auto span = [&](End a, End b, size_t seg) {
-        if (flat) {
+
+    Color ColorAt(size_t i) const { return gradient_.Evaluate(along_[i] / total_); }
+    Vec2 DirOf(size_t seg) const {
+        Vec2 d = pts_[seg + 1] - pts_[seg];
+        return d / Length(d);
+    }
+    float SegLength(size_t seg) const { return along_[seg + 1] - along_[seg]; }
+    uint32_t Vertex(Vec2 p, Color c) {
+        uint32_t i = out_.nextIndex();
+        PushVertex(out_, p, c, {0.5f, 0.5f});
+        return i;
+    }
+    void Tri(uint32_t a, uint32_t b, uint32_t c) { out_.indices.insert(out_.indices.end(), {a, b, c}); }
+
+    // The span from end `a` to end `b` of segment `seg`.
+    void Span(End a, End b, size_t seg) {
+        if (flat_) {
             // Own copies of the corners in the span's colour; same positions, so no cracks.
-            Color c = gradient.Evaluate((along[seg] + along[seg + 1]) * 0.5f / total);
-            auto copy = [&](uint32_t v) { return vertex(out.vertices[v].position, c); };
+            Color c = gradient_.Evaluate((along_[seg] + along_[seg + 1]) * 0.5f / total_);
+            auto copy = [&](uint32_t v) { return Vertex(out_.vertices[v].position, c); };
             auto centre = [&](int64_t v) { return v < 0 ? int64_t{-1} : int64_t{copy(static_cast<uint32_t>(v))}; };
             a = {copy(a.l), copy(a.r), centre(a.c)};
             b = {copy(b.l), copy(b.r), centre(b.c)};
         }
         if (a.c < 0 && b.c < 0) {
-            out.AddQuad(a.l, b.l, b.r, a.r);
+            out_.AddQuad(a.l, b.l, b.r, a.r);
         } else if (a.c < 0) {
             auto bc = static_cast<uint32_t>(b.c);
-            tri(a.l, b.l, bc), tri(a.l, bc, a.r), tri(a.r, bc, b.r);
+            Tri(a.l, b.l, bc), Tri(a.l, bc, a.r), Tri(a.r, bc, b.r);
         } else if (b.c < 0) {
             auto ac = static_cast<uint32_t>(a.c);
-            tri(ac, a.l, b.l), tri(ac, b.l, b.r), tri(ac, b.r, a.r);
+            Tri(ac, a.l, b.l), Tri(ac, b.l, b.r), Tri(ac, b.r, a.r);
         } else {
             auto ac = static_cast<uint32_t>(a.c), bc = static_cast<uint32_t>(b.c);
-            tri(a.l, b.l, bc), tri(a.l, bc, ac), tri(ac, bc, b.r), tri(ac, b.r, a.r);
+            Tri(a.l, b.l, bc), Tri(a.l, bc, ac), Tri(ac, bc, b.r), Tri(ac, b.r, a.r);
         }
-    };
+    }
+
     // A fan from `first` around `center` turning by `turn` to `last`: the two ends are existing
     // vertices, only the points in between are new.
-    auto arc = [&](uint32_t hub, uint32_t first, uint32_t last, Vec2 center, float a0, float turn, Color c,
-                   int perHalf) {
-        float wanted = std::ceil(std::fabs(turn) / kPi * static_cast<float>(perHalf));
+    void JoinArc(uint32_t hub, uint32_t first, uint32_t last, Vec2 center, float a0, float turn, Color c) {
+        float wanted = std::ceil(std::fabs(turn) / kPi * static_cast<float>(arcSegments_));
         int steps = wanted >= 1 && wanted < 256 ? static_cast<int>(wanted) : 1;
         uint32_t prev = first;
         for (int i = 1; i < steps; ++i) {
             float a = a0 + turn * static_cast<float>(i) / static_cast<float>(steps);
-            uint32_t next = vertex(center + Vec2(std::cos(a), std::sin(a)) * h, c);
-            if (hub != prev) tri(hub, prev, next);
+            uint32_t next = Vertex(center + Vec2(std::cos(a), std::sin(a)) * h_, c);
+            if (hub != prev) Tri(hub, prev, next);
             prev = next;
         }
-        if (hub != prev) tri(hub, prev, last);
-    };
+        if (hub != prev) Tri(hub, prev, last);
+    }
 
-    const Vec2 d0 = dirOf(0);
-    End start{vertex(pts[0] + Perp(d0) * h, colorAt(0)), vertex(pts[0] - Perp(d0) * h, colorAt(0))};
-    // Start cap: a half disc behind the first point, fanned from its left corner so it shares
-    // the span's whole end edge.
-    arc(start.l, start.l, start.r, pts[0], std::atan2(d0.x, -d0.y), kPi, colorAt(0), arcSegments);
-    for (size_t i = 1; i < n; ++i) {
-        Vec2 da = dirOf(i - 1);
-        Color c = colorAt(i);
-        if (i + 1 == n) {
-            End e{vertex(pts[i] + Perp(da) * h, c), vertex(pts[i] - Perp(da) * h, c)};
-            span(start, e, i - 1);
-            // End cap: right corner, ahead, left corner.
-            arc(e.r, e.r, e.l, pts[i], std::atan2(-da.x, da.y), kPi, c, arcSegments);
-            break;
-        }
-        Vec2 db = dirOf(i);
+    // The span arriving at point i (direction `da`) and the join to the next one (direction
+    // `db`); the end the next span starts from.
+    End Join(End start, size_t i, Vec2 da, Vec2 db, Color c) {
         float turn = std::atan2(Cross(da, db), da.x * db.x + da.y * db.y);
-        float reach = h * std::tan(std::fabs(turn) * 0.5f);  // how far the mitre's inner corner runs back
-        if (std::fabs(turn) < 0.5f && reach <= segLength(i - 1) && reach <= segLength(i)) {
+        float reach = h_ * std::tan(std::fabs(turn) * 0.5f);  // how far the mitre's inner corner runs back
+        if (std::fabs(turn) < 0.5f && reach <= SegLength(i - 1) && reach <= SegLength(i)) {
             Vec2 m = Perp(da) + Perp(db);
             m /= Length(m);
-            Vec2 off = m * (h / (m.x * Perp(db).x + m.y * Perp(db).y));
-            End e{vertex(pts[i] + off, c), vertex(pts[i] - off, c)};
-            span(start, e, i - 1);
-            start = e;
-            continue;
+            Vec2 off = m * (h_ / (m.x * Perp(db).x + m.y * Perp(db).y));
+            End e{Vertex(pts_[i] + off, c), Vertex(pts_[i] - off, c)};
+            Span(start, e, i - 1);
+            return e;
         }
-        uint32_t centre = vertex(pts[i], c);
-        End e{vertex(pts[i] + Perp(da) * h, c), vertex(pts[i] - Perp(da) * h, c), centre};
-        End next{vertex(pts[i] + Perp(db) * h, c), vertex(pts[i] - Perp(db) * h, c), centre};
-        span(start, e, i - 1);
-        start = next;
-        if (std::fabs(turn) < 1e-3f) continue;
+        uint32_t centre = Vertex(pts_[i], c);
+        End e{Vertex(pts_[i] + Perp(da) * h_, c), Vertex(pts_[i] - Perp(da) * h_, c), centre};
+        End next{Vertex(pts_[i] + Perp(db) * h_, c), Vertex(pts_[i] - Perp(db) * h_, c), centre};
+        Span(start, e, i - 1);
+        if (std::fabs(turn) < 1e-3f) return next;
         // Turning left (counter-clockwise) opens a gap on the right, and the other way round.
         if (turn > 0)
-            arc(centre, e.r, next.r, pts[i], std::atan2(-da.x, da.y), turn, c, arcSegments);
+            JoinArc(centre, e.r, next.r, pts_[i], std::atan2(-da.x, da.y), turn, c);
         else
-            arc(centre, e.l, next.l, pts[i], std::atan2(da.x, -da.y), turn, c, arcSegments);
+            JoinArc(centre, e.l, next.l, pts_[i], std::atan2(da.x, -da.y), turn, c);
+        return next;
     }
+
+    Mesh& out_;
+    const std::vector<Vec2>& pts_;
+    const std::vector<float>& along_;
+    float total_;
+    const Gradient& gradient_;
+    float h_;
+    bool flat_;
+    int arcSegments_;
+};
+}  // namespace
+
+void BuildLineStrip(std::span<const Vec2> points, float width, const Gradient& gradient, Mesh& out, int arcSegments,
+                    float flatColorStep) {
+    if (points.empty() || !(width > 0)) return;
+    arcSegments = std::max(arcSegments, 1);
+    const float h = width * 0.5f;
+    // Scratch storage is kept between calls: strokes are rebuilt every frame.
+    static thread_local std::vector<Vec2> pts, split;
+    static thread_local std::vector<float> along, keys, splitAlong;
+    const float total = CleanStrokePoints(points, width, pts, along);
+    if (pts.empty()) return;
+    if (pts.size() == 1) {
+        Arc(out, pts[0], h, 0, kTwoPi, gradient.Evaluate(0), 2 * arcSegments);
+        return;
+    }
+    SplitAtGradientKeys(gradient, total, pts, along, keys, split, splitAlong);
+    const bool flat = flatColorStep > 0 && !GradientIsConstant(gradient);
+    if (flat) SplitForFlatColours(flatColorStep, total, pts, along, split, splitAlong);
+    StrokeMesher(out, pts, along, total, gradient, h, flat, arcSegments).Build();
 }
 
 // ---- splines ----

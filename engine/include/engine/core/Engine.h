@@ -324,6 +324,10 @@ private:
     using RoutineMap = std::map<RoutineId, std::unique_ptr<RoutineEntry>>;
     // Takes an ended routine out of the map; its node, entry and all, is kept for the next start.
     void EndRoutine(RoutineMap::iterator it);
+    // Runs a routine up to its next wait; one that finished or was stopped meanwhile ends.
+    void ResumeRoutine(RoutineId id, RoutineEntry& e);
+    // Whether a waiting routine's wait is over this frame.
+    bool RoutineDue(RoutineEntry& e);
     RoutineMap routines_;
     std::vector<RoutineMap::node_type> spareRoutines_;
     RoutineId nextRoutineId_ = 0;
