@@ -12,6 +12,7 @@
 #include "game/letters/WordExample.h"
 #include "game/minigames/balloons/BalloonController.h"
 #include "game/minigames/balloons/BalloonSpwaner.h"
+#include "game/minigames/common/IdleHint.h"
 #include "game/tracing/Shape.h"
 #include "game/tracing_game/UserTouch.h"
 
@@ -78,6 +79,31 @@ void BalloonsGameController::OnStart() {
         }
     }
     summaryPopupOpener = object().GetComponent<SummaryOpener>();
+    // A child who stops playing is shown a balloon to pop: the hand goes along with it.
+    if (auto* hint = object().GetComponent<IdleHint>())
+        hint->moveSource = [this](engine::Vec3& from, engine::Vec3& to) { return HintMove(from, to); };
+}
+
+bool BalloonsGameController::HintMove(engine::Vec3& from, engine::Vec3& to) const {
+    const engine::Camera* camera = engine::Camera::main();
+    engine::Object* balloons = engine::Engine::Current().Find("Balloons");
+    if (levelFinishing || !camera || !target || !balloons) return false;
+    const BalloonController* best = nullptr;
+    float lowest = 0;
+    for (int i = 0; i < balloons->transform().childCount(); ++i) {
+        auto* b = balloons->transform().GetChild(i)->object().GetComponent<BalloonController>();
+        if (!b || b->popped || !b->letter || b->letter->object().name != target->object().name) continue;
+        const engine::Vec3 s = camera->WorldToScreenPoint(b->transform().position());
+        // Low enough that it stays in view while the hand goes along.
+        if (s.x < 0 || s.x > engine::Screen::width() || s.y < 0 || s.y > 0.6f * engine::Screen::height()) continue;
+        if (!best || s.y < lowest) best = b, lowest = s.y;
+    }
+    if (!best) return false;
+    const float seconds = object().GetComponent<IdleHint>()->moveSeconds;
+    // Below and beside the balloon's middle, so the hand does not hide the letter.
+    from = best->transform().position() + engine::Vec3(0.3f, -0.55f, 0);
+    to = from + engine::Vec3(0, best->speed * seconds, 0);
+    return true;
 }
 
 void BalloonsGameController::OnUpdate() {

@@ -61,6 +61,8 @@ public:
     void Reflect(engine::Reflector& r) override;
 
 private:
+    // The idle hint's move: along with the lowest live target balloon in view; false if none.
+    bool HintMove(engine::Vec3& from, engine::Vec3& to) const;
     // The live balloon under the world point, skipping popped ones; nullptr when there is none.
     BalloonController* BalloonAt(engine::Vec2 point);
     void ShowProgress();

@@ -9,6 +9,7 @@
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/minigames/balloons/BalloonsTestSupport.h"
+#include "game/minigames/common/IdleHint.h"
 
 using balloonstest::BalloonsTest;
 
@@ -219,6 +220,23 @@ TEST_F(Touches, TheSameTemplateNameFromAnotherRecordCountsAsRight) {
     Tap(b);
     EXPECT_EQ(controller->score, 1);
     EXPECT_TRUE(b->magnetLetterEnabled);
+}
+
+TEST_F(Touches, AnIdleChildIsShownATargetBalloonToPop) {
+    Seconds(7.5);
+    Place(NotTarget(), {-3, -3});
+    auto* right = Place(controller->target.Get(), {2, -3});
+    Place(controller->target.Get(), {-1, 1});  // higher: it would soon leave the view
+    Seconds(0.6);
+    auto* hint = Find("Game Controller")->GetComponent<game::IdleHint>();
+    ASSERT_TRUE(hint->showing());
+    const engine::Vec3 hand = Find("Hand")->transform().position();
+    const engine::Vec3 balloon = right->transform().position();
+    EXPECT_NEAR(hand.x, balloon.x, 0.5f);
+    EXPECT_NEAR(hand.y, balloon.y, 1.0f);
+    // A touch hides it.
+    Tap({-7, 4, 0});
+    EXPECT_FALSE(hint->showing());
 }
 
 class Ending : public Touches {

@@ -76,6 +76,7 @@ protected:
                "wordImage": {"path": "Canvas/Word", "type": "Image"},
                "letterText": {"path": "Canvas/Letter", "type": "ArabicText"}},
               {"type": "SummaryOpener", "popup": {"path": "Canvas/Summary"}},
+              {"type": "IdleHint", "hand": {"path": "Hand"}},
               {"type": "BalloonSpwaner", "enabled": )" +
                                                       std::string(o.spawning ? "true" : "false") +
                                                       R"(, "balloonPrefab": {"template": "TestBalloon"},
@@ -89,6 +90,7 @@ protected:
             {"name": "SpawnArea", "layer": 2, "position": [1, -7, 0],
              "components": [{"type": "BoxCollider2D", "size": [8, 2], "isTrigger": true}]},
             {"name": "Magnet", "position": [6, 3, 0]},
+            {"name": "Hand", "active": false},
             {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}], "children": [
               {"name": "Progress", "components": [{"type": "RectTransform"}, {"type": "Image", "imageType": "Filled"}]},
               {"name": "Back", "components": [{"type": "RectTransform"}]},
