@@ -1,0 +1,18 @@
+cmake_minimum_required(VERSION 3.25)
+# Checks the state dump of a run that taps the target's card once (cmake -DDUMP=file -P this):
+# the target letter was spoken when the game started and again on the tap.
+file(READ "${DUMP}" doc)
+string(JSON count LENGTH "${doc}" sounds)
+math(EXPR last "${count} - 1")
+set(spoken 0)
+foreach(i RANGE ${last})
+  string(JSON source GET "${doc}" sounds ${i} source)
+  string(JSON clip GET "${doc}" sounds ${i} clip)
+  if(source STREQUAL "TargetCard/TargetShape" AND clip MATCHES "^letters/")
+    math(EXPR spoken "${spoken} + 1")
+  endif()
+endforeach()
+if(NOT spoken EQUAL 2)
+  message(FATAL_ERROR "the target letter was spoken ${spoken} times, expected 2 (at the start and on the tap)")
+endif()
+message(STATUS "balloons: the target letter was spoken at the start and on the tap")
