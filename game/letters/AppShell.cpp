@@ -165,7 +165,8 @@ void BackKey::Back() {
             panel->SetActive(false);
             return;
         }
-    if (engine::Button* button = backButton.Get(); button && button->isActiveAndEnabled()) button->Press();
+    engine::Button* button = backButton ? backButton.Get() : object().GetComponent<engine::Button>();
+    if (button && button->isActiveAndEnabled()) button->Press();
 }
 
 void BackKey::Reflect(engine::Reflector& r) {

@@ -239,6 +239,8 @@ TEST(BackKey, EscapeGoesOneScreenUpAndOnTheMainMenuHarmsNothing) {
         {"Letters", "Main", ""},
         {"LetterWords", "Letters", ""},
         {"Game", "LetterWords", ""},
+        {"Rope", "Classroom", ""},  // a game's back button carries the key itself
+        {"Classroom", "Main", ""},
         {"Main", "Main", ""},
         {"Main", "Main", "Canvas/ParentCorner:Darkroom.Toggle"},
         {"Main", "Main", "Canvas/ParentButton:ParentGateOpener.Open"},
