@@ -87,6 +87,27 @@ if(NOT before STREQUAL after)
   message(FATAL_ERROR "the kept recording changed without a microphone")
 endif()
 
+# A take of silence is refused, and a new take discarded: the kept recording stays as it was.
+run("sox" "${SOX}" -n -r 44100 -c 1 -b 16 -e signed-integer -t raw "${DIR}/quiet.raw" trim 0 1.2)
+foreach(case "quiet.raw;Keep;nothing heard" "mic.raw;Discard;idle")
+  list(GET case 0 mic)
+  list(GET case 1 then)
+  list(GET case 2 expected)
+  run("record then ${then}" ${CMAKE_COMMAND} -E env SDL_AUDIODRIVER=disk "SDL_DISKAUDIOFILEIN=${DIR}/${mic}"
+      SDL_DISKAUDIOFILE=/dev/null SDL_DISKAUDIODELAY=1
+      "${QUILLARY}" --headless --scene VoiceRecorder --frames 200 --prefs "${prefs}" --fail-on-error
+      --call 10@Recorder:VoiceRecorder.Record --call 130@Recorder:VoiceRecorder.Record
+      --call 150@Recorder:VoiceRecorder.${then} --dump "${DIR}/then.json")
+  read_dump("${DIR}/then.json" state status sounds)
+  if(NOT state STREQUAL expected)
+    message(FATAL_ERROR "${mic} then ${then}: the recorder is '${state}', not '${expected}' (${status})")
+  endif()
+  file(SHA256 "${kept}" after)
+  if(NOT before STREQUAL after)
+    message(FATAL_ERROR "${mic} then ${then} changed the kept recording")
+  endif()
+endforeach()
+
 # "Reset all progress" keeps the recordings unless the parent also ticks them.
 run("reset" "${QUILLARY}" --headless --scene Main --frames 20 --prefs "${prefs}" --fail-on-error
     --call 5@Canvas/ResetConfirm:Darkroom.Toggle --call 10@Canvas/ResetConfirm/Card/YesButton:Button.Press)
