@@ -203,7 +203,10 @@ std::shared_ptr<AudioClip> AudioMixer::Decode(void* rwp, const std::string& name
     std::shared_ptr<AudioClip> clip(new AudioClip());
     clip->name_ = name;
     if (open_) {
-        Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
+        // Closed here, not by the mixer: SDL_mixer leaks the source of a file it does not
+        // recognise at all (a text file named .wav).
+        Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 0);
+        SDL_RWclose(rw);
         if (!chunk) {
             error = label + ": not a WAV or OGG sound the mixer can decode (" + Mix_GetError() + ")";
             return nullptr;

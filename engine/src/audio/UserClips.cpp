@@ -62,9 +62,12 @@ bool UserClips::Keep(const std::string& name, const Take& take, std::string& err
 }
 
 void UserClips::Remove(const std::string& name) {
-    if (!files_.erase(name)) return;
+    auto it = files_.find(name);
+    if (it == files_.end()) return;
+    const std::string path = PathOf(name);  // before the erase: `name` may be the map's own key
+    files_.erase(it);
     std::error_code ec;
-    fs::remove(PathOf(name), ec);
+    fs::remove(path, ec);
 }
 
 void UserClips::RemoveAll() {
