@@ -28,6 +28,8 @@ public:
     bool endless() const { return game_ && lone_ && game_->endless(); }
     // Letters traced to their celebration so far.
     int lettersDone() const { return done_; }
+    // Started on a game scene: that game is the run.
+    bool lone() const { return lone_; }
     // Games played to their end on the tour so far.
     int gamesDone() const { return gamesDone_; }
     // What the player waits for, for the error when a run times out.

@@ -45,6 +45,9 @@ public:
     bool finished() const override { return player_.finished(); }
     bool endless() const override { return player_.endless(); }
     std::string Unfinished(int frames) const override {
+        if (player_.lone())
+            return "--autoplay: the game was not over after " + std::to_string(frames) + " frames, waiting for " +
+                   player_.waitingFor();
         if (games_)
             return "--autoplay --games: " + std::to_string(player_.gamesDone()) + " games played after " +
                    std::to_string(frames) + " frames, waiting for " + player_.waitingFor();
