@@ -14,6 +14,18 @@ static engine::MethodArg ToArg(const json& j) {
     return std::monostate{};
 }
 
+// Values nest at most this deep: writing one back as text takes a call per level.
+constexpr int kMaxValueDepth = 32;
+
+// Whether `j` nests deeper than `limit` levels (looks no deeper than that).
+static bool NestsDeeperThan(const json& j, int limit) {
+    if (!j.is_array() && !j.is_object()) return false;
+    if (limit == 0) return true;
+    for (const json& v : j)
+        if (NestsDeeperThan(v, limit - 1)) return true;
+    return false;
+}
+
 bool ParseInputScript(const std::string& text, const std::string& label, std::vector<ScriptStep>& out,
                       std::string& error) {
     json doc;
@@ -96,6 +108,10 @@ bool ParseInputScript(const std::string& text, const std::string& label, std::ve
                 return false;
             }
             step.member = it->get<std::string>();
+            if (NestsDeeperThan(s["value"], kMaxValueDepth)) {
+                error = where + ": 'value' is nested deeper than " + std::to_string(kMaxValueDepth) + " levels";
+                return false;
+            }
             step.valueJson = s["value"].dump();
         }
         if (auto it = s.find("load"); it != s.end()) {

@@ -265,6 +265,9 @@ TEST(DamagedInputScript, ErrorNamesTheFileAndTheStep) {
         {R"([{"frame": 18446744073709551615, "up": [1, 0]}])", "'frame'"},
         {R"({"steps": 3})", "list of steps"},
         {R"([{"frame": 1, "move": "left"}])", "'move'"},
+        // Written back as text one call per level, this once ended the program.
+        {R"([{"frame": 0, "set": "Cam:Camera.orthographicSize", "value": )" + Nested("[", "1", "]", 100000) + "}]",
+         "nested deeper than 32 levels"},
     };
     for (const auto& [text, field] : cases) {
         SCOPED_TRACE(text);
