@@ -16,7 +16,9 @@ float SqrLength(const Vec3& v) {
 
 void Bezier::Interpolate(const std::vector<Vec3>& p, float scale) {
     if (p.size() < 2) {
+        // No segment left: a count kept from a longer stroke would read past the empty chain.
         controlPoints.clear();
+        curveCount = 0;
         return;
     }
     controlPoints = tracing_math::BezierControlPoints(p, scale);

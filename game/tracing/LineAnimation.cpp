@@ -33,6 +33,11 @@ void LineAnimation::Run(const std::vector<engine::Vec3>& newPoints, Line* target
     animateLine = true;
 }
 
+void LineAnimation::Stop() {
+    animateLine = false;
+    animationDoneEvent = nullptr;
+}
+
 void LineAnimation::WriteTip(int index, const engine::Vec3& p) {
     auto* r = line->lineRenderer.Get();
     if (!r) return;

@@ -26,6 +26,9 @@ public:
     // animate: the points are added at once and the event is raised at once.
     void Run(const std::vector<engine::Vec3>& newPoints, Line* target, std::shared_ptr<engine::Event<>> doneEvent);
 
+    // Ends a running animation where it is; its done event is never raised.
+    void Stop();
+
     void OnUpdate() override;
     void Reflect(engine::Reflector& r) override;
 

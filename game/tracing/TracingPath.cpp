@@ -5,6 +5,7 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <limits>
+#include <tuple>
 #include <vector>
 
 #include "engine/anim/Animator.h"
@@ -136,11 +137,11 @@ void TracingPath::OnStart() {
         engine::Transform* last = c ? c->GetLastPoint() : nullptr;
         if (firstNumber) {
             firstNumber->SetPosition({0, 0, firstNumber->position().z});
-            if (first) StartRoutine("GlideFirstNumber", GlideRoutine(firstNumber, first));
+            if (first) firstGlide_ = StartRoutine("GlideFirstNumber", GlideRoutine(firstNumber, first));
         }
         if (secondNumber) {
             secondNumber->SetPosition({0, 0, secondNumber->position().z});
-            if (last) StartRoutine("GlideSecondNumber", GlideRoutine(secondNumber, last));
+            if (last) secondGlide_ = StartRoutine("GlideSecondNumber", GlideRoutine(secondNumber, last));
         }
     }
     // The numbers draw above every stroke of the letter.
@@ -149,6 +150,31 @@ void TracingPath::OnStart() {
         if (!marker) continue;
         marker->SetParent(parent, true);
         marker->SetAsLastSibling();
+    }
+}
+
+bool TracingPath::HasFillPicture() {
+    if (fillImage) return true;
+    if (!missingFillLogged_) {
+        missingFillLogged_ = true;
+        const Shape* letter = shape.Get();
+        engine::Log::Error("TracingPath '" + object().Path() + "' of letter '" +
+                           (letter ? letter->object().name : std::string("?")) +
+                           "' has no Fill picture; it is traced by its guide points alone");
+    }
+    return false;
+}
+
+void TracingPath::FinishNumberGlides() {
+    Curve* c = curve.Get();
+    engine::Transform* first = c ? c->GetFirstPoint() : nullptr;
+    engine::Transform* last = c ? c->GetLastPoint() : nullptr;
+    for (auto [marker, target, glide] :
+         {std::tuple{firstNumber.Get(), first, firstGlide_}, std::tuple{secondNumber.Get(), last, secondGlide_}}) {
+        if (!marker || !target || !IsRoutineRunning(glide)) continue;
+        StopRoutine(glide);
+        const engine::Vec3 goal = target->position();
+        marker->SetPosition({goal.x, goal.y, marker->position().z});
     }
 }
 
@@ -171,6 +197,8 @@ engine::Routine TracingPath::GlideRoutine(engine::Ref<engine::Transform> marker,
 
 void TracingPath::AutoFill() {
     if (!fillImage || Approximately(fillImage->fillAmount, 1.0f)) return;
+    // A release still draining would cancel the fill step for step and leave it stuck short of full.
+    StopRoutine("Release");
     StartRoutine("AutoFill", FillRoutine());
 }
 
@@ -215,6 +243,9 @@ void TracingPath::OnComplete() {
 }
 
 void TracingPath::Reset() {
+    // A fill or a help stroke still running would paint (or finish) the path after its reset.
+    StopRoutine("AutoFill");
+    if (LineAnimation* animation = lineAnimation.Get()) animation->Stop();
     if (Line* l = line.Get()) l->Reset();
     tracedPoints = 0;
     if (Curve* c = curve.Get()) c->DisablePoints();

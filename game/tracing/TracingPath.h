@@ -55,6 +55,13 @@ public:
     // Stroke width for the active scene (see the .cpp); nothing without a stroke.
     void SetUpLineWidth();
 
+    // Number markers still gliding onto their guide points jump there (a touch stops the path's
+    // routines, and a marker left mid-glide would point the child at the wrong place).
+    void FinishNumberGlides();
+    // Whether the path has a fill picture; the first time it has none, says so once in the log
+    // (the path then counts as a stroke traced by its guide points alone).
+    bool HasFillPicture();
+
     void OnCreate() override;
     void OnStart() override;
     void Reflect(engine::Reflector& r) override;
@@ -67,6 +74,8 @@ private:
     engine::Routine GlideRoutine(engine::Ref<engine::Transform> marker, engine::Ref<engine::Transform> target);
 
     engine::Ref<ABCGameManager> gameManager_;  // the tracing controller, in the "Game" scene
+    engine::RoutineId firstGlide_ = 0, secondGlide_ = 0;
+    bool missingFillLogged_ = false;
 };
 
 QUILLARY_ENUM(TracingPath::FillMethod, "Radial", "Linear", "Point")

@@ -25,7 +25,7 @@ float ABCGameManager::RadialAngleOffset(engine::FillMethod method, int origin, b
 
 void ABCGameManager::RadialFill() {
     TracingPath* path = selectedTracingPath.Get();
-    if (!path) return;
+    if (!path || !path->HasFillPicture()) return;
     engine::Image& image = *path->fillImage;
     engine::Vec3 p = MouseWorldPoint();
     clickPostion = p;
@@ -55,7 +55,7 @@ void ABCGameManager::RadialFill() {
 
 void ABCGameManager::LinearFill() {
     TracingPath* path = selectedTracingPath.Get();
-    if (!path) return;
+    if (!path || !path->HasFillPicture()) return;
     engine::Image& image = *path->fillImage;
     engine::Vec3 p = MouseWorldPoint();
     clickPostion = p;
@@ -74,7 +74,7 @@ void ABCGameManager::LinearFill() {
 
 void ABCGameManager::PointFill() {
     TracingPath* path = selectedTracingPath.Get();
-    if (!path) return;
+    if (!path || !path->HasFillPicture()) return;
     fillAmount = 1;
     path->fillImage->fillAmount = 1;
 }

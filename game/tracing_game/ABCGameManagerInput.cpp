@@ -101,6 +101,7 @@ void ABCGameManager::OnPointHitCollider(const engine::RaycastHit2D& hit) {
         ClearSelection();
         return;
     }
+    path->FinishNumberGlides();
     path->StopAllRoutines();
     if (engine::Image* fill = path->fillImage.Get()) fill->color = FirstKeyColour(fillMaterial);
     if (Curve* c = path->curve.Get()) c->Init();
@@ -110,7 +111,9 @@ void ABCGameManager::OnPointHitCollider(const engine::RaycastHit2D& hit) {
 void ABCGameManager::TracePath() {
     TracingPath* path = selectedTracingPath.Get();
     if (!path) return;
-    if (!LineMode()) {
+    if (!LineMode() && !path->HasFillPicture()) {
+        fillAmount = 1;  // nothing to fill: the guide points alone decide
+    } else if (!LineMode()) {
         switch (path->fillMethod) {
             case TracingPath::FillMethod::Point:
                 PointFill();

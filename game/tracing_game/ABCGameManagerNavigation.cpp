@@ -64,7 +64,10 @@ void ABCGameManager::NextShape() {
         return;
     }
     CreateShape();
-    if (LetterComplete* celebration = letterComplete.Get()) celebration->ResetAnimation();
+    if (LetterComplete* celebration = letterComplete.Get()) {
+        celebration->Cancel();
+        celebration->ResetAnimation();
+    }
 }
 
 void ABCGameManager::NextShapeWithoutCreation() {
@@ -90,15 +93,24 @@ void ABCGameManager::PreviousShape() {
         return;
     }
     CreateShape();
-    if (LetterComplete* celebration = letterComplete.Get()) celebration->ResetAnimation();
+    if (LetterComplete* celebration = letterComplete.Get()) {
+        celebration->Cancel();
+        celebration->ResetAnimation();
+    }
 }
 
 void ABCGameManager::RepeatShape() {
     CreateShape();
-    if (LetterComplete* celebration = letterComplete.Get()) celebration->ResetAnimation();
+    if (LetterComplete* celebration = letterComplete.Get()) {
+        celebration->Cancel();
+        celebration->ResetAnimation();
+    }
 }
 
 void ABCGameManager::ResetShape() {
+    // A celebration or a help still waiting for this letter would finish the reset letter.
+    StopRoutine("FinishHelpedLetter");
+    if (LetterComplete* celebration = letterComplete.Get()) celebration->Cancel();
     CompoundShape* word = compoundShape.Get();
     std::vector<engine::Ref<Shape>> letters;
     if (word)
@@ -145,12 +157,16 @@ void ABCGameManager::HelpUser() {
     path->completed = true;
 
     if (CheckShapeComplete()) {
+        path->OnComplete();  // the last stroke's numbers hide like every other stroke's
         engine::Ref<ABCGameManager> self(this);
         engine::Ref<Shape> letter(s);
         if (lineMode && path->line) {
             // The letter finishes when the stroke animation has drawn its last point.
             auto done = std::make_shared<engine::Event<>>();
-            done->AddListener([self, letter] {
+            engine::Ref<TracingPath> helped(path);
+            done->AddListener([self, letter, helped] {
+                // A reset during the animation undid the help: the letter is not finished.
+                if (!helped || !helped->completed) return;
                 if (ABCGameManager* m = self.Get()) m->FinishHelpedLetter(letter.Get());
             });
             path->AutoLineComplete(true, done);

@@ -32,6 +32,12 @@ engine::Routine LetterComplete::PlayAnimation() {
     animated = true;
 }
 
+void LetterComplete::Cancel() {
+    StopRoutine("PlayAnimation");
+    if (anim) anim->SetBool("Completed", false);
+    ResetAnimation();
+}
+
 void LetterComplete::ResetAnimation() {
     if (winEffect) winEffect->object().SetActive(false);
     if (backButton) backButton->SetActive(true);

@@ -20,6 +20,9 @@ public:
 
     // Starts the celebration on `shape`; it goes on over later frames.
     void Animate(Shape* shape);
+    // Stops a celebration still waiting for "Shrink" (the letter was reset or left), then
+    // resets it as below, so no popup comes for a letter the child is no longer looking at.
+    void Cancel();
     // Hides the win effect and shows the back button; a waiting celebration goes on.
     void ResetAnimation();
 

@@ -40,10 +40,12 @@ TEST(Bezier, InteriorPointsGetTangentsScaledByTheirNeighbours) {
     ExpectNear(b.controlPoints[2], {1, 0, 0});
     ExpectNear(b.controlPoints[4], {1, 0, 0});
 
-    // Too few points clear the chain but keep the old segment count.
+    // Too few points clear the chain and its segment count, so drawing reads nothing stale.
     b.Interpolate({{5, 5, 0}}, 0.3f);
     EXPECT_TRUE(b.controlPoints.empty());
-    EXPECT_EQ(b.curveCount, 2);
+    EXPECT_EQ(b.curveCount, 0);
+    EXPECT_TRUE(b.GetDrawingPoints0().empty());
+    EXPECT_TRUE(b.GetDrawingPoints2().empty());
 }
 
 TEST(Bezier, CubicFormula) {
