@@ -40,6 +40,7 @@ void AudioSource::Record(const AudioClip& played, bool oneShot) {
 
 void AudioSource::Play() {
     if (!isActiveAndEnabled()) return;
+    Attach();
     const std::shared_ptr<AudioClip> c = Playable(clip);
     if (!c) return;
     if (player_.Play(c, loop, EffectiveVolume())) Record(*c, false);
@@ -47,6 +48,7 @@ void AudioSource::Play() {
 
 void AudioSource::PlayOneShot(const Asset<AudioClip>& oneShot, float volumeScale) {
     if (!isActiveAndEnabled()) return;
+    Attach();
     const std::shared_ptr<AudioClip> c = Playable(oneShot);
     if (!c) return;
     if (player_.PlayOneShot(c, volumeScale, EffectiveVolume())) Record(*c, true);
@@ -64,11 +66,17 @@ float AudioSource::time() const {
     return static_cast<float>(player_.Time());
 }
 
-void AudioSource::OnCreate() {
+void AudioSource::Attach() {
+    if (attached_) return;
     if (AudioSystem* s = CurrentAudioSystem()) {
         player_.SetMixer(&s->mixer());
         s->Add(this);
+        attached_ = true;
     }
+}
+
+void AudioSource::OnCreate() {
+    Attach();
 }
 
 void AudioSource::OnEnable() {
@@ -81,7 +89,8 @@ void AudioSource::OnDisable() {
 
 void AudioSource::OnDestroy() {
     Stop();
-    if (AudioSystem* s = CurrentAudioSystem()) s->Remove(this);
+    if (AudioSystem* s = CurrentAudioSystem(); s && attached_) s->Remove(this);
+    attached_ = false;
 }
 
 void AudioSource::SyncPlayback() {

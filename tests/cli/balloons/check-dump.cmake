@@ -1,7 +1,7 @@
 cmake_minimum_required(VERSION 3.25)
 # Checks the state dump of a robot run of the balloons game (cmake -DDUMP=file -P this):
-# the goal was reached, the summary popup is open, no balloon is left and both the right and
-# the wrong sound were heard.
+# the goal was reached, the summary popup is open and says the letter, no balloon is left and
+# both the right and the wrong sound were heard.
 file(READ "${DUMP}" doc)
 string(JSON count LENGTH "${doc}" objects)
 math(EXPR last "${count} - 1")
@@ -38,13 +38,21 @@ endif()
 string(JSON nsounds LENGTH "${doc}" sounds)
 math(EXPR slast "${nsounds} - 1")
 set(heard "")
+set(summary_spoke OFF)
 foreach(i RANGE ${slast})
   string(JSON clip GET "${doc}" sounds ${i} clip)
+  string(JSON source GET "${doc}" sounds ${i} source)
   list(APPEND heard "${clip}")
+  if(source STREQUAL "Canvas/SummaryPopup/Text" AND clip MATCHES "^letters/")
+    set(summary_spoke ON)
+  endif()
 endforeach()
+if(NOT summary_spoke)
+  message(FATAL_ERROR "the summary popup did not say the letter")
+endif()
 foreach(clip sfx/correct sfx/wrong)
   if(NOT clip IN_LIST heard)
     message(FATAL_ERROR "the sounds played do not include ${clip}: ${heard}")
   endif()
 endforeach()
-message(STATUS "balloons: score ${score} of ${max_score}, popup open, no balloons left, both sounds heard")
+message(STATUS "balloons: score ${score} of ${max_score}, popup open and speaking, no balloons left, both sounds heard")

@@ -73,6 +73,40 @@ TEST_F(AudioSourceTest, PlayOnAwakeOneShotsAndTheRecordOfStartedSounds) {
     EXPECT_TRUE(mixer().startedSounds().empty());
 }
 
+// Plays another object's source from its own OnEnable, as a popup speaks through its child.
+class Announcer : public Component {
+public:
+    Ref<AudioSource> voice;
+    void OnEnable() override {
+        if (voice) voice->Play();
+    }
+    void Reflect(Reflector& r) override { r.Field("voice", voice); }
+};
+
+TEST_F(AudioSourceTest, ASourcePlayedBeforeItsOwnCreationInTheSameActivationSounds) {
+    engine.registry().Register<Announcer>("Announcer", -10);  // woken before the source
+    ASSERT_TRUE(engine.LoadSceneFromText("Test", R"({"objects": [{"name": "Popup", "active": false,
+        "components": [{"type": "Announcer", "voice": {"path": "Popup/Text", "type": "AudioSource"}}],
+        "children": [{"name": "Text", "components": [{"type": "AudioSource", "clip": "tone_half",
+                                                      "playOnAwake": false}]}]}]})",
+                                         "test scene"));
+    engine.Frame(1.0 / 60);
+    Object* popup = engine.activeScene().FindRoot("Popup");
+    popup->SetActive(true);
+    auto* text = popup->transform().Find("Text")->object().GetComponent<AudioSource>();
+    EXPECT_TRUE(text->isPlaying());
+    ASSERT_EQ(mixer().startedSounds().size(), 1u);
+    EXPECT_EQ(mixer().startedSounds()[0].clip, "tone_half");
+    EXPECT_NE(text->player().main().voice, 0) << "the mixer was asked to make the sound";
+    // Joined the audio system once: a second play and the frames after go on normally.
+    engine.Frame(1.0 / 60);
+    text->Play();
+    EXPECT_EQ(mixer().startedSounds().size(), 2u);
+    engine.Destroy(popup);
+    engine.Frame(1.0 / 60);
+    EXPECT_EQ(Log::CountAtLeast(LogLevel::Error), 0u);
+}
+
 TEST_F(AudioSourceTest, DisabledSourcesPlayNothingAndMuteKeepsTime) {
     auto* s = Load(R"("clip": "tone_half", "playOnAwake": false, "volume": 0.5)");
     ASSERT_TRUE(s);

@@ -44,6 +44,10 @@ public:
     const SoundPlayer& player() const { return player_; }
 
 private:
+    // Joins the audio system (the mixer and its per-frame sync) once: when created, or at the
+    // first Play if a component woken before it in the same activation plays it first.
+    void Attach();
+    bool attached_ = false;
     float EffectiveVolume() const;
     void Record(const AudioClip& played, bool oneShot);
     SoundPlayer player_;

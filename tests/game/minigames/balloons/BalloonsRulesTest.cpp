@@ -310,8 +310,11 @@ TEST_F(Ending, TheSummaryShowsAWordOfTheTargetAndEveryBalloonGoes) {
     EXPECT_EQ(BalloonCount(), 0);
     EXPECT_FALSE(back->activeSelf());
     EXPECT_EQ(Find("Canvas/Word")->GetComponent<engine::Image>()->sprite.name, "letters-test/red-blue");
-    EXPECT_EQ(Find("Canvas/Letter")->GetComponent<engine::ArabicText>()->text, "ب");
-    EXPECT_EQ(Find("Canvas/Letter")->GetComponent<engine::AudioSource>()->clip.name, "tracing-letter");
+    EXPECT_EQ(SummaryText().GetComponent<engine::ArabicText>()->text, "ب");
+    // The summary says the letter as it opens.
+    auto* voice = SummaryText().GetComponent<engine::AudioSource>();
+    EXPECT_EQ(voice->clip.name, "tracing-letter");
+    EXPECT_TRUE(voice->isPlaying());
     EXPECT_EQ(engine::Log::CountAtLeast(engine::LogLevel::Warning), 0u);
 }
 
@@ -324,7 +327,7 @@ TEST_F(BalloonsTest, ATargetWithoutWordsStillFinishes) {
     Frames(1);
     EXPECT_FALSE(back->activeSelf());
     EXPECT_TRUE(summary->isOpen());
-    EXPECT_EQ(Find("Canvas/Letter")->GetComponent<engine::ArabicText>()->text, "");
+    EXPECT_EQ(SummaryText().GetComponent<engine::ArabicText>()->text, "");
     EXPECT_EQ(engine::Log::CountAtLeast(engine::LogLevel::Error), 0u);
 }
 

@@ -74,7 +74,7 @@ protected:
                "progress": {"path": "Canvas/Progress"}, "backButton": {"path": "Canvas/Back"},
                "targetShapeImage": {"path": "Canvas/Target", "type": "Image"},
                "wordImage": {"path": "Canvas/Word", "type": "Image"},
-               "letterText": {"path": "Canvas/Letter", "type": "ArabicText"}},
+               "letterText": {"path": "Canvas/Summary/Text", "type": "ArabicText"}},
               {"type": "SummaryOpener", "popup": {"path": "Canvas/Summary"}},
               {"type": "IdleHint", "hand": {"path": "Hand"}},
               {"type": "BalloonSpwaner", "enabled": )" +
@@ -97,9 +97,11 @@ protected:
               {"name": "Target", "components": [{"type": "RectTransform"}, {"type": "Image"},
                                                 {"type": "AudioSource", "playOnAwake": false}]},
               {"name": "Word", "components": [{"type": "RectTransform"}, {"type": "Image"}]},
-              {"name": "Summary", "active": false, "components": [{"type": "RectTransform"}, {"type": "Popup"}]},
-              {"name": "Letter", "components": [{"type": "RectTransform"}, {"type": "ArabicText"},
-                                                {"type": "AudioSource", "playOnAwake": false}]}]})"));
+              {"name": "Summary", "active": false, "components": [{"type": "RectTransform"}, {"type": "Popup"},
+                {"type": "SummaryPopup", "voice": {"path": "Canvas/Summary/Text", "type": "AudioSource"}}],
+               "children": [{"name": "Text", "components": [{"type": "RectTransform"}, {"type": "ArabicText"},
+                                                            {"type": "AudioSource", "playOnAwake": false}]}]}
+              ]})"));
         controller = Find("Game Controller")->GetComponent<game::BalloonsGameController>();
         spawner = Find("Game Controller")->GetComponent<game::BalloonSpwaner>();
         back = Find("Canvas/Back");
@@ -138,6 +140,8 @@ protected:
     game::BalloonSpwaner* spawner = nullptr;
     engine::Object* back = nullptr;    // the back button (Find does not see it once hidden)
     engine::Popup* summary = nullptr;  // the summary popup
+    // The summary's letter (Find does not see it while the popup is closed).
+    engine::Object& SummaryText() { return summary->transform().Find("Text")->object(); }
 };
 
 }  // namespace balloonstest
