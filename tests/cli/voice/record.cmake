@@ -120,3 +120,19 @@ run("reset with the recordings" "${QUILLARY}" --headless --scene Main --frames 2
 if(EXISTS "${kept}")
   message(FATAL_ERROR "a reset with the recordings ticked kept ${kept}")
 endif()
+
+# Leaving in the middle of a take ends it cleanly (no error) and stores nothing; a kept take
+# given up again ("the original") leaves no file either.
+foreach(case "10@Recorder:VoiceRecorder.Record;60@Canvas/BackButton:Button.Press"
+        "10@Recorder:VoiceRecorder.Record;130@Recorder:VoiceRecorder.Record;150@Recorder:VoiceRecorder.Keep;170@Recorder:VoiceRecorder.UseBuiltIn")
+  set(calls "")
+  foreach(c IN LISTS case)
+    list(APPEND calls --call ${c})
+  endforeach()
+  run("record then ${case}" ${CMAKE_COMMAND} -E env SDL_AUDIODRIVER=disk "SDL_DISKAUDIOFILEIN=${DIR}/mic.raw"
+      SDL_DISKAUDIOFILE=/dev/null SDL_DISKAUDIODELAY=1
+      "${QUILLARY}" --headless --scene VoiceRecorder --frames 300 --prefs "${prefs}" --fail-on-error ${calls})
+  if(EXISTS "${kept}")
+    message(FATAL_ERROR "record then ${case}: ${kept} is there")
+  endif()
+endforeach()
