@@ -7,3 +7,10 @@ foreach(game Sorting Tanween)
                    -DPREFS=${CMAKE_CURRENT_BINARY_DIR}/autoplay-${game}-prefs.db
                    -P ${CMAKE_CURRENT_LIST_DIR}/sort/CheckDump.cmake)
 endforeach()
+# A tap on the quiz's picture says its word again (a child who cannot read asks to hear it).
+add_test(NAME quillary_tanween_picture_tap_says_the_word
+         COMMAND ${CMAKE_COMMAND} -DQUILLARY=$<TARGET_FILE:quillary> -DGAME=TanweenTap
+                 -DINPUT=${CMAKE_CURRENT_LIST_DIR}/sort/tanween-tap-picture.json
+                 -DDUMP=${CMAKE_CURRENT_BINARY_DIR}/tanween-tap-dump.json
+                 -DPREFS=${CMAKE_CURRENT_BINARY_DIR}/tanween-tap-prefs.db
+                 -P ${CMAKE_CURRENT_LIST_DIR}/sort/CheckDump.cmake)
