@@ -162,8 +162,9 @@ TEST_F(Gate, ARandomTappingChildNeverGetsThroughInAThousandMinutes) {
             if (o.activeInHierarchy()) at = Centre(o);
         }
         const double held = press(rng);
+        Ref<game::ParentGate> live(gate);  // a wrong digit or the cross may shut and destroy it
         Press(at, held, 0.1);
-        if (gate->stage() == game::ParentGate::Stage::Question) ++holdsPassed;
+        if (live && live->stage() == game::ParentGate::Stage::Question) ++holdsPassed;
         const double rest = pause(rng);
         engine->Frame(rest);
         t += held + rest + 0.1;

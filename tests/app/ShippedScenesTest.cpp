@@ -329,6 +329,27 @@ TEST(TouchTargets, EveryButtonIsAtLeast96PxAt1080pAndAsLargeElsewhere) {
     }
 }
 
+// A scene-changing button acts once during its fade: a second tap 50 ms later, on it or on
+// another letter, neither starts another change nor picks another letter.
+TEST_F(ShippedScene, ADoubleTapOnTheGridPicksTheFirstLetterOnly) {
+    ASSERT_TRUE(engine->LoadSceneNow("Letters"));
+    Frames(3);
+    Object* grid = engine->Find("Canvas/Grid");
+    ASSERT_TRUE(grid && grid->transform().childCount() == 28);
+    Object& first = grid->transform().GetChild(2)->object();
+    Object& second = grid->transform().GetChild(9)->object();
+    for (Object* o : {&first, &second}) {
+        engine->input().QueuePointer(Centre(*o), true);
+        Frames(1);
+        engine->input().QueuePointer(Centre(*o), false);
+        Frames(2);
+    }
+    Frames(90);
+    EXPECT_EQ(engine->activeSceneName(), "LetterWords");
+    EXPECT_EQ(game::ShapesManager::Shape::selectedShapeID, 2);
+    EXPECT_TRUE(Errors().empty());
+}
+
 // The parent corner on the main menu: a child tapping the padlock meets the gate; a grown-up
 // gets through it, asks for the reset, confirms, and sees it done with the switches as new.
 TEST_F(ShippedScene, ResetAllProgressSitsBehindTheGateAndAConfirmation) {
