@@ -12,6 +12,7 @@
 #include "game/GameTestSupport.h"
 #include "game/letters/Theme.h"
 #include "game/minigames/puzzle/BrickController.h"
+#include "game/minigames/puzzle/PlayArea.h"
 #include "game/minigames/puzzle/PuzzleAlbumManager.h"
 #include "game/minigames/puzzle/PuzzleGameController.h"
 #include "game/minigames/puzzle/SlotController.h"
@@ -73,7 +74,7 @@ protected:
                "slotPrefab": {"template": "Slot"}, "brickPrefab": {"template": "Brick"},
                "correct": {"path": "Game Controller/Correct", "type": "AudioSource"}, "wrong": {"path": "Game Controller/Wrong", "type": "AudioSource"},
                "wordSpeech": {"path": "Game Controller/Speech", "type": "AudioSource"}, "infoPopup": {"path": "Game Controller", "type": "SummaryOpener"},
-               "backButton": {"path": "Back"}},
+               "backButton": {"path": "Back"}, "playArea": {"path": "Area", "type": "PlayArea"}},
               {"type": "ThemeChanger", "defaultTheme": "#00FF00"},
               {"type": "SummaryOpener", "popup": {"path": "Canvas/Popup"}}],
              "children": [{"name": "Correct", "components": [{"type": "AudioSource", "clip": "tracing-correct", "playOnAwake": false}]},
@@ -85,6 +86,10 @@ protected:
             {"name": "Bricks"},
             {"name": "Spawn", "position": [0, -2.5, 0], "components": [{"type": "BoxCollider2D", "isTrigger": true, "size": [8, 1]}]},
             {"name": "Back", "active": false},
+            {"name": "Area", "components": [{"type": "PlayArea", "leftWall": {"path": "Area/Left"}, "rightWall": {"path": "Area/Right"},
+                                             "floor": {"path": "Area/Floor"}}],
+             "children": [{"name": "Left", "components": [{"type": "BoxCollider2D"}]}, {"name": "Right", "components": [{"type": "BoxCollider2D"}]},
+                          {"name": "Floor", "components": [{"type": "BoxCollider2D"}]}]},
             {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}],
              "children": [{"name": "Popup", "active": false, "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Popup"}]}]}]})",
                                              "Puzzle.json"));
@@ -242,6 +247,27 @@ TEST_F(Puzzle, AReleaseCountsOnlyWithThePointerItselfOverTheSlot) {
     EXPECT_TRUE(slots[0]->IsEmpty());
     EXPECT_FALSE(Playing("Wrong"));
     EXPECT_NEAR(a->position().x, beside.x, 1e-3f) << "the brick follows the finger without an offset";
+}
+
+TEST_F(Puzzle, BricksStayInsideTheWallsOnAnyScreen) {
+    for (auto [w, h] : std::vector<std::pair<int, int>>{{1280, 720}, {800, 1280}}) {
+        engine.SetScreenSize(w, h);
+        Start(0);
+        auto* area = engine.Find("Area")->GetComponent<game::PlayArea>();
+        auto* camera = engine::Camera::main();
+        const float halfW = camera->orthographicSize * camera->aspect();
+        EXPECT_GE(2 * halfW, 12.0f - 1e-3f) << w << "x" << h << ": the longest word's slots fit across";
+        EXPECT_NEAR(area->max().x, halfW, 1e-3f) << w << "x" << h;
+        EXPECT_NEAR(area->min().y, -camera->orthographicSize + area->floorHeight, 1e-3f) << w << "x" << h;
+        // Dragged far off the screen, the brick stays inside; let go there, it stays inside.
+        engine::Transform* a = LooseBrick("a-A");
+        Drag(a->position(), Vec3(halfW + 40, 0, 0));
+        EXPECT_LT(a->position().x, halfW) << w << "x" << h;
+        // Pushed out behind the game's back (a physics tunnel), it is put back.
+        a->SetPosition({-halfW - 30, 0, 0});
+        Frames(2);
+        EXPECT_GT(a->position().x, -halfW) << w << "x" << h;
+    }
 }
 
 TEST_F(Puzzle, AWordWithoutLettersOpensTheSummaryOneSecondAfterTheStart) {
