@@ -54,8 +54,11 @@ public:
         return "--autoplay: " + std::to_string(player_.lettersDone()) + " of " + std::to_string(letters_) +
                " letters done after " + std::to_string(frames) + " frames, waiting for " + player_.waitingFor();
     }
-    // The tour: two minutes for each game that has a player, and one for the way.
+    // The tour: two minutes for each game that has a player, and one for the way. A game played
+    // alone gets its two minutes too (ten target balloons at one in five take about 50 s, give or
+    // take 15).
     int DefaultFrames() const override {
+        if (player_.lone()) return 2 * kFramesPerLetter;
         return games_ ? kFramesPerLetter * (1 + 2 * static_cast<int>(game::ScenePlayers::Scenes().size()))
                       : kFramesPerLetter * letters_;
     }
