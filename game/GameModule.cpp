@@ -40,6 +40,7 @@
 #include "game/tracing_game/ABCGameManager.h"
 #include "game/tracing_game/FullScreenGameMode.h"
 #include "game/tracing_game/LetterComplete.h"
+#include "game/tracing_game/ProgressRecorder.h"
 #include "game/tracing_game/UserTouch.h"
 
 namespace game {
@@ -55,6 +56,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<AudioSources>("AudioSources", -100);
     registry.Register<ABCGameManager>("ABCGameManager");
     registry.Register<LetterComplete>("LetterComplete");
+    registry.Register<ProgressRecorder>("ProgressRecorder");
     registry.Register<UserTouch>("UserTouch");
     registry.Register<FullScreenGameMode>("FullScreenGameMode");
     registry.Register<Shape>("Shape");

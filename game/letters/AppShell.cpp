@@ -16,6 +16,7 @@
 #include "engine/ui/SceneTransition.h"
 #include "game/letters/ParentGate.h"
 #include "game/tracing/DataManager.h"
+#include "game/tracing/ShapesManager.h"
 #include "game/tracing_game/ABCGameManager.h"
 
 namespace game {
@@ -214,6 +215,12 @@ void UIEvents::ResetShapeClickEvent() {
 
 void UIEvents::ResetGame() {
     DataManager::ResetGame();
+    // The records in memory too, or the grid would show stars until the next start.
+    for (auto& [name, catalogue] : ShapesManager::shapesManagers)
+        if (ShapesManager* m = catalogue.Get()) {
+            for (auto& record : m->shapes) record.Reset();
+            m->SetCollectedStars(0);
+        }
     engine::Engine& engine = engine::Engine::Current();
     engine::FirstRunPrefs::Apply(engine);
     for (engine::BackgroundMusic* music : engine.FindObjectsOfType<engine::BackgroundMusic>()) music->Refresh();

@@ -17,6 +17,15 @@ void LettersLoader::OnStart() {
     CreateLetterButtons();
 }
 
+void LettersLoader::ShowStars(engine::Object& item, ShapesManager::Shape::StarsNumber stars) {
+    const int earned = static_cast<int>(stars);
+    for (int k = 1; k <= 3; ++k) {
+        engine::Transform* star = item.transform().Find("Button/Stars/Star" + std::to_string(k));
+        if (auto* image = star ? star->object().GetComponent<engine::Image>() : nullptr)
+            image->color = k <= earned ? engine::Color::White() : engine::Color{1, 1, 1, 0.25f};
+    }
+}
+
 void LettersLoader::CreateLetterButtons() {
     const std::string who = "LettersLoader on '" + object().Path() + "': ";
     engine::Transform* parent = pointersParent.Get();
@@ -41,6 +50,7 @@ void LettersLoader::CreateLetterButtons() {
             img->overrideSprite = letter->thumbnail;
         else
             engine::Log::Error(who + "item template '" + item->name + "' has no image at 'Button/Item'");
+        ShowStars(*copy, (*shapes)[i].starsNumber);
         copy->transform().SetParent(parent, true);
         copy->transform().localScale = {1, 1, 1};
     }

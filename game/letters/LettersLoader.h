@@ -20,6 +20,10 @@ public:
     // Builds the grid from `shapes`; records without a template with a Shape are reported and skipped.
     void CreateLetterButtons();
 
+    // Lights the item's first `stars` of its three star pictures ("Button/Stars/Star1".."Star3",
+    // optional) and leaves the rest faint.
+    static void ShowStars(engine::Object& item, ShapesManager::Shape::StarsNumber stars);
+
     void OnStart() override;
     void Reflect(engine::Reflector& r) override;
 };

@@ -85,7 +85,10 @@ void ABCGameManager::CreateShape() {
         // The child simply sees no letter; say why for whoever reads the log.
         engine::Log::Warning(std::string("ABCGameManager: no letter built: ") + e.what());
     }
-    if (shape) isRunning = true;
+    if (shape) {
+        isRunning = true;
+        signals.letterStarted.Invoke();
+    }
 }
 
 bool ABCGameManager::TimerExists() {

@@ -55,6 +55,17 @@ public:
     engine::Ref<engine::ParticleSystem> handSparkles;  // optional sparkles on the touch hand
     engine::Ref<LetterComplete> letterComplete;        // the celebration on this object
 
+    // What happens to the child's tracing, for observers beside the controller (the progress
+    // recorder); the controller itself keeps no record of it.
+    struct Signals {
+        engine::Event<> letterStarted;   // a letter or word was built, or reset to be traced again
+        engine::Event<> wrongMove;       // the finger left the letter, or touched a stroke out of turn
+        engine::Event<> lift;            // the finger lifted in the middle of a stroke
+        engine::Event<> helped;          // help finished a stroke
+        engine::Event<> letterFinished;  // the letter (or the whole word) is finished
+    };
+    Signals signals;
+
     // Every frame while isRunning.
     void HandleInput();
 

@@ -40,6 +40,7 @@ void ABCGameManager::HandleInput() {
             }
         }
     } else if (engine::Input::GetMouseButtonUp(0)) {
+        if (TracingPath* lifted = selectedTracingPath.Get(); lifted && !lifted->completed) signals.lift.Invoke();
         SetSparkles(false);
         HideUserTouchHand();
         StartAutoTracing(shape.Get(), 1.0f);
@@ -52,6 +53,7 @@ void ABCGameManager::HandleInput() {
     ShapesManager* catalogue = ShapesManager::TryGetCurrentShapesManager();
     if (catalogue && catalogue->enableTracingLimit && !HitTest()) {
         if (AudioSources* sounds = Sounds()) sounds->PlayWrongSFX();
+        signals.wrongMove.Invoke();
         ResetPath();
         return;
     }
@@ -98,6 +100,8 @@ void ABCGameManager::OnPointHitCollider(const engine::RaycastHit2D& hit) {
 
     Shape* owner = path->shape.Get();
     if (path->completed || !owner || !owner->IsCurrentPath(path)) {
+        // Starting a stroke out of turn is a wrong move; sliding over a finished one is not.
+        if (!path->completed && engine::Input::GetMouseButtonDown(0)) signals.wrongMove.Invoke();
         ClearSelection();
         return;
     }

@@ -48,6 +48,7 @@ void ABCGameManager::OnShapeComplete() {
         if (engine::Animator* animator = letter->animator.Get()) animator->SetTrigger("Completed");
     }
     if (AudioSources* sounds = Sounds()) sounds->PlayCompletedSFX();
+    signals.letterFinished.Invoke();
     if (LetterComplete* celebration = letterComplete.Get()) celebration->Animate(shape.Get());
 }
 
@@ -135,6 +136,7 @@ void ABCGameManager::ResetShape() {
         }
     }
     ClearSelection();
+    signals.letterStarted.Invoke();
     Spell();
 }
 
@@ -155,6 +157,7 @@ void ABCGameManager::HelpUser() {
         line->SetColor(CommonUtil::ColorToGradient(FirstKeyColour(fillMaterial)));
     }
     path->completed = true;
+    signals.helped.Invoke();
 
     if (CheckShapeComplete()) {
         path->OnComplete();  // the last stroke's numbers hide like every other stroke's
