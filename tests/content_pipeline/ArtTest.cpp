@@ -67,6 +67,15 @@ TEST_F(ArtFixture, SvgIsDrawnAtTheScaleWithStraightAlphaAndItsBorderAndScaleInTh
     const nlohmann::json settings = nlohmann::json::parse(in);
     EXPECT_EQ(settings["pixelsPerUnit"], 200.0);  // shows at its layout size on a canvas
     EXPECT_EQ(settings["border"], nlohmann::json({8.0, 6.0, 4.0, 2.0}));
+
+    // A picture with a scale of its own: drawn at its layout size, shown at the same size.
+    Put("art.json", R"({"scale": 2, "scales": {"ui/card": 1}, "slices": {"ui/card": [4, 3, 2, 1]}})");
+    WriteArtSprites(LoadArt((dir / "art").string()), (dir / "out").string(), 1);
+    EXPECT_EQ(ReadPng((dir / "out/sprites/ui/card.png").string()).width, 40);
+    std::ifstream again(dir / "out/sprites/ui/card.json");
+    const nlohmann::json own = nlohmann::json::parse(again);
+    EXPECT_EQ(own["pixelsPerUnit"], 100.0);
+    EXPECT_EQ(own["border"], nlohmann::json({4.0, 3.0, 2.0, 1.0}));
 }
 
 TEST_F(ArtFixture, BadSourcesNameTheFileAndField) {
@@ -83,6 +92,8 @@ TEST_F(ArtFixture, BadSourcesNameTheFileAndField) {
         {kCard, R"({"slices": {"ui/card": [1, -1, 1, 1]}})", "must not be negative"},
         {kCard, R"({"slices": {"ui/card": [30, 0, 30, 0]}})", "card.svg: border: the slice border is wider"},
         {kCard, R"({"scale": 0})", "art.json: scale: must be greater than 0"},
+        {kCard, R"({"scales": {"ui/card": -1}})", "art.json: scales.ui/card: must be greater than 0"},
+        {kCard, R"({"scales": {"ui/none": 1}})", "art.json: scales.ui/none: no art/ui/none.svg"},
     };
     for (const Case& c : cases) {
         Put("ui/card.svg", c.svg);

@@ -84,6 +84,20 @@ ArtSet LoadArt(const std::string& artDir) {
     root.ExpectObject();
     set.scale = root.NumberOr("scale", 2);
     if (!(set.scale > 0)) root["scale"].Fail("must be greater than 0");
+    auto find = [&](const std::string& name) {
+        return std::find_if(set.sprites.begin(), set.sprites.end(), [&](const ArtSprite& s) { return s.name == name; });
+    };
+    if (root.Has("scales")) {
+        const JsonField scales = root["scales"];
+        scales.ExpectObject();
+        for (const auto& [name, value] : doc["scales"].items()) {
+            const JsonField f = scales[name];
+            auto it = find(name);
+            if (it == set.sprites.end()) f.Fail("no art/" + name + ".svg to scale");
+            it->scale = f.Number();
+            if (!(it->scale > 0)) f.Fail("must be greater than 0");
+        }
+    }
     if (!root.Has("slices")) return set;
     const JsonField slices = root["slices"];
     slices.ExpectObject();
@@ -106,11 +120,12 @@ void WriteArtSprites(const ArtSet& art, const std::string& outDir, int jobs) {
     const fs::path sprites = fs::path(outDir) / "sprites";
     ParallelFor(art.sprites.size(), jobs, [&](size_t i) {
         const ArtSprite& s = art.sprites[i];
-        const RgbaImage img = RasteriseSvg(s.svg, art.scale);
-        json settings = {{"pixelsPerUnit", 100 * art.scale}, {"pivot", {0.5, 0.5}}};
+        const double scale = s.scale > 0 ? s.scale : art.scale;
+        const RgbaImage img = RasteriseSvg(s.svg, scale);
+        json settings = {{"pixelsPerUnit", 100 * scale}, {"pivot", {0.5, 0.5}}};
         if (s.sliced) {
             json border = json::array();
-            for (float b : s.border) border.push_back(b * art.scale);
+            for (float b : s.border) border.push_back(b * scale);
             if (border[0].get<double>() + border[2].get<double>() > img.width ||
                 border[1].get<double>() + border[3].get<double>() > img.height)
                 Fail(s.svg, "border", "the slice border is wider or taller than the picture");

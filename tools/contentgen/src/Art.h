@@ -2,7 +2,8 @@
 // Drawn art: SVG files under <source>/art, rasterised with librsvg at `scale` times their own
 // size (the 1920x1080 layout's pixels) into sprites/<path>.png. Each sprite's import settings
 // show it at its layout size on a canvas (pixelsPerUnit 100 * scale) and carry the nine-slice
-// border that art.json gives it ([left, bottom, right, top] in layout pixels).
+// border that art.json gives it ([left, bottom, right, top] in layout pixels). A big, soft picture
+// may be drawn at a smaller scale of its own ("scales"), to keep its decoding off the start-up.
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ struct ArtSprite {
     std::string name;  // "ui/button": the path under art/ without ".svg"
     std::string svg;
     bool sliced = false;
+    double scale = 0;                // 0: the set's scale
     float border[4] = {0, 0, 0, 0};  // layout pixels
 };
 
