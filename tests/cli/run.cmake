@@ -25,7 +25,9 @@ if(XVFB_RUN)
            COMMAND ${CMAKE_COMMAND}
                    "-DCOMMAND=${XVFB_RUN};-a;-s;-screen 0 1280x720x24;$<TARGET_FILE:quillary>;--prefs;${run_dir}/w.db;--pref;Quillary--TracingMode=1;--scene;Game;--autotrace;--fail-on-error;--screenshot;${run_dir}/w.png;--dump;${run_dir}/w.json"
                    -DFILE=${run_dir}/w.json "-DFILE_MATCHES=\"tracingMode\": \"LINE\"" -P ${run_check})
-  set_tests_properties(quillary_window_autotrace_line_mode PROPERTIES RUN_SERIAL TRUE)
+  # Under the sanitizers, leaks inside the system's own window libraries are not ours.
+  set_tests_properties(quillary_window_autotrace_line_mode PROPERTIES RUN_SERIAL TRUE
+                       ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/cli/scripts/lsan-system.supp")
 endif()
 
 # Headless runs are deterministic: the same robot play from the same fresh state gives the same
