@@ -8,6 +8,7 @@
 #include "game/minigames/snake/PathCreator.h"
 #include "game/minigames/snake/PathFollower.h"
 #include "game/minigames/snake/Snake.h"
+#include "game/minigames/snake/SnakeGame.h"
 
 using engine::Vec2;
 using game::MPath;
@@ -275,6 +276,77 @@ TEST_F(SnakeBody, APathShorterThanTheSpacingMakesOneSectionFacingRight) {
     ASSERT_EQ(snake->sections.size(), 1u);
     EXPECT_EQ(snake->sections[0]->transform().rotation(), 0);
     EXPECT_EQ(Vec2(snake->sections[0]->transform().position()), Vec2(2, 1));
+    EXPECT_EQ(engine::Log::CountAtLeast(engine::LogLevel::Error), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The snake scene's wiring: without a catalogue the letter is ب, whose path (from the paths
+// template) replaces the scene's; each follower starts where its own section lies and waits on
+// the section ahead, and a turn makes every follower wait on the one behind instead.
+class SnakeScene : public gametest::GameTest {
+protected:
+    void SetUp() override {
+        ASSERT_NE(engine.LoadTemplateFromText("Section", R"({"name": "Section", "components": [
+            {"type": "SpriteRenderer"}, {"type": "PathFollower"}]})",
+                                              "Section.json"),
+                  nullptr);
+        ASSERT_NE(engine.LoadTemplateFromText("Paths", R"({"name": "Paths", "children": [
+            {"name": "baa", "position": [0, -1, 0], "scale": [2, 2, 1], "components": [{"type": "PathCreator",
+             "path": {"points": [[0, 0], [1, 0], [2, 0], [3, 0], [4, 0], [5, 0], [6.5, 0]]}}]}]})",
+                                              "Paths.json"),
+                  nullptr);
+        LoadAndStart("SnakeScene", R"({"objects": [
+            {"name": "Path", "components": [{"type": "PathCreator", "path": {"points": [[9, 9], [9, 9], [9, 9], [9, 9]]}},
+                                            {"type": "SpriteRenderer"}]},
+            {"name": "Snake", "components": [{"type": "Snake", "sectionPrefab": {"template": "Section"},
+                                              "creator": {"path": "Path", "type": "PathCreator"}}]},
+            {"name": "Game", "components": [{"type": "SnakeGame", "snake": {"path": "Snake", "type": "Snake"},
+                                             "creator": {"path": "Path", "type": "PathCreator"},
+                                             "letterPaths": {"template": "Paths"}}]}]})");
+        Frames(1);
+        snake = engine.Find("Snake")->GetComponent<game::Snake>();
+        game = engine.Find("Game")->GetComponent<game::SnakeGame>();
+    }
+    game::PathFollower* FollowerOf(size_t i) { return snake->sections[i]->GetComponent<game::PathFollower>(); }
+    game::Snake* snake = nullptr;
+    game::SnakeGame* game = nullptr;
+};
+
+TEST_F(SnakeScene, FollowersStartOnTheirOwnPointsAndTurnToWaitOnTheSectionBehind) {
+    ASSERT_TRUE(game->wired);
+    EXPECT_EQ(game->letter, "baa");
+    EXPECT_EQ(engine.Find("Path")->transform().localScale, engine::Vec3(2, 2, 1));  // placed as the letter's path
+    ASSERT_EQ(snake->sections.size(), 7u);                                          // 6.5 units: points 0 .. 6
+    const auto places = engine.Find("Path")->GetComponent<game::PathCreator>()->path.LocateEvenlySpacedPoints(1);
+    for (size_t i = 0; i < 7; ++i) {
+        SCOPED_TRACE(i);
+        // Two frames on, each is still by its own point (a follower started at the first anchor
+        // would have jumped there), in its segment or just past its end.
+        game::PathFollower* f = FollowerOf(i);
+        EXPECT_LT(glm::length(Vec2(f->transform().position()) - snake->spacedPoints[i]), 0.3f);
+        EXPECT_GE(f->segmentIndex, places[i].segment);
+        EXPECT_LE(f->segmentIndex, places[i].segment + 1);
+        EXPECT_TRUE(f->forward);
+        EXPECT_EQ(f->prevSection.Get(), i + 1 < 7 ? &snake->sections[i + 1]->transform() : nullptr);
+    }
+    EXPECT_EQ(FollowerOf(4)->segmentIndex, 1);  // 4 units along lies in the second segment
+
+    game->TurnAround();
+    for (size_t i = 0; i < 7; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(FollowerOf(i)->forward);
+        EXPECT_EQ(FollowerOf(i)->prevSection.Get(), i > 0 ? &snake->sections[i - 1]->transform() : nullptr);
+    }
+    // The snake goes on sliding the other way without bunching up.
+    Frames(120);
+    for (size_t i = 1; i < 7; ++i)
+        EXPECT_GT(glm::length(Vec2(snake->sections[i]->transform().position()) -
+                              Vec2(snake->sections[i - 1]->transform().position())),
+                  game::PathFollower::kWaitDistance)
+            << i;
     EXPECT_EQ(engine::Log::CountAtLeast(engine::LogLevel::Error), 0u);
 }
 
