@@ -87,6 +87,27 @@ if command -v xvfb-run >/dev/null; then
   fi
 fi
 
+if command -v xvfb-run >/dev/null; then
+  echo "== bench: CPU of a 10 s idle window under Xvfb (nothing touched)"
+  for scene in Main Game; do
+    pct="$(SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
+      "$0" --scene "$1" --prefs "$2" >/dev/null 2>&1 & pid=$!
+      sleep 2; a=$(awk "{print \$14+\$15}" /proc/$pid/stat)
+      sleep 10; b=$(awk "{print \$14+\$15}" /proc/$pid/stat)
+      kill $pid; wait $pid 2>/dev/null
+      awk -v a="$a" -v b="$b" -v hz="$(getconf CLK_TCK)" "BEGIN {printf \"%.1f\", 100 * (b - a) / hz / 10}"' \
+      "$app" "$scene" "$prefs")"
+    case "$scene" in Main) what="still main menu"; budget=1 ;; *) what="tracing screen, hand guiding"; budget=12 ;; esac
+    printf 'idle window CPU, %s (%s, 10 s, all threads)\t%s\t%% of a core\t%s\t\n' "$what" "$scene" "${pct:--}" "$budget" >>"$results"
+  done
+fi
+
+echo "== bench: content size"
+if [ -d build/release/content ]; then
+  mb="$(du -sb build/release/content | awk '{printf "%.1f", $1 / 1048576}')"
+  printf 'content size (build/release/content)\t%s\tMB\t8\t\n' "$mb" >>"$results"
+fi
+
 echo "== bench: peak resident memory of headless runs"
 # Every scene, a minute of play with a finger dragging across it.
 steps="$work/drag.json"

@@ -52,9 +52,6 @@ public:
     // frame run) once the run is over: its frames are used up, or the robot finished and the
     // popup it waits for has had its opening frames.
     bool Step(double dt, double realDt = -1);
-    // Whether the screen must be drawn after this frame. Always true for now; the window's
-    // loop asks, so it can sleep while nothing on screen changes.
-    bool NeedsRedraw() const { return true; }
     // Saves the preferences and writes the outputs; the exit code of the run (2 when --letter
     // turned out to be outside the running scene's catalogue).
     int Finish();

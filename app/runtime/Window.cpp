@@ -76,26 +76,43 @@ int RunWindowed(const RunOptions& options) {
     engine.SetScreenSize(window->width(), window->height());
     if (int code = run.Start(); code >= 0) return code;
 
+    // Every tick runs the engine (so timers and animations keep their rate), but a frame goes to
+    // the screen only when it differs from the one shown. While the screen is still the loop
+    // sleeps until the next tick or the next event, and an event is answered at once.
     using Clock = std::chrono::steady_clock;
+    const auto tick = std::chrono::microseconds(16000);
+    // Once the screen has been still for half a second the ticks slow down: a decoration's next
+    // wiggle then starts up to one slow tick late, and input still wakes the loop at once.
+    const auto stillTick = std::chrono::milliseconds(50);
+    constexpr int kStillTicks = 30;
     auto last = Clock::now();
+    bool force = true;
+    int stillFor = 0;
     for (;;) {
         const engine::WindowEvents events = window->PollEvents(engine.input());
         if (events.quit) break;
+        if (events.resized || events.exposed) force = true;
         engine.SetScreenSize(window->width(), window->height());
         const auto now = Clock::now();
         const double dt = std::chrono::duration<double>(now - last).count();
         last = now;
         // A stall (a dragged window, a debugger) must not turn into one giant step.
         if (!run.Step(std::min(dt, 0.1), dt)) break;
-        if (run.NeedsRedraw()) {
-            engine::RenderScene(engine, *window);
-            window->Present();
-        }
+        const bool drew = engine::RenderSceneIfChanged(engine, *window, force);
+        if (drew) window->Present();
+        force = false;
+        stillFor = drew ? 0 : stillFor + 1;
         if (run.framesRun() == 1 && options.reportStartup) ReportStartup();
-        // About 60 frames a second without vsync (vsync stalls under some X servers).
-        const auto spent = Clock::now() - now;
-        const auto frame = std::chrono::microseconds(16000);
-        if (spent < frame) std::this_thread::sleep_for(frame - spent);
+        // About 60 ticks a second without vsync (vsync stalls under some X servers).
+        const auto due = now + (stillFor >= kStillTicks ? std::chrono::duration_cast<Clock::duration>(stillTick)
+                                                        : std::chrono::duration_cast<Clock::duration>(tick));
+        // While frames change the tick's rate holds; on a still screen input is answered at once.
+        if (drew) {
+            std::this_thread::sleep_until(due);
+            continue;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - Clock::now()).count();
+        if (left > 0) window->WaitForEvent(static_cast<int>(left));
     }
     return run.Finish();
 }

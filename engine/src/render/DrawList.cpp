@@ -57,7 +57,7 @@ float RenderContext::pixelsPerUnit() const {
 }
 
 void RenderContext::DrawMesh(const Texture* texture, const Mesh& mesh, const Affine2D& model, BlendMode blend) {
-    list_.DrawTriangles(texture, mesh.vertices, mesh.indices, view_ * model, blend);
+    list_->DrawTriangles(texture, mesh.vertices, mesh.indices, view_ * model, blend);
 }
 
 }  // namespace engine

@@ -117,4 +117,13 @@ void RenderScene(Engine& engine, RenderTarget& target) {
     rs->Render(target);
 }
 
+bool RenderSceneIfChanged(Engine& engine, RenderTarget& target, bool force) {
+    RenderSystem* rs = RenderSystem::Of(engine);
+    if (!rs) {
+        RenderScene(engine, target);
+        return true;
+    }
+    return rs->RenderIfChanged(target, force);
+}
+
 }  // namespace engine

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstring>
 #include <typeinfo>
 
 #include "engine/core/Log.h"
@@ -70,7 +71,23 @@ struct RenderSystem::State {
     size_t canvasCount = 0;
     std::vector<int> overlayOrder;
     int seq = 0;
-    DrawList list;
+    // A frame as recorded: clears and draw lists in order. The window compares it with the
+    // frame it last showed and skips drawing an identical one.
+    struct Op {
+        bool clear = false;
+        Color color;
+        size_t list = 0;  // index into frame lists when !clear
+    };
+    struct Frame {
+        std::vector<Op> ops;
+        std::vector<DrawList> lists;  // entries past listCount are spare storage
+        size_t listCount = 0;
+        std::vector<std::pair<uint64_t, uint64_t>> textures;  // id and version per batch, in order
+        int width = 0, height = 0;
+        bool valid = false;
+    };
+    Frame frames[2];
+    int current = 0;
     Mesh scratch;  // lent to each frame's RenderContext
     size_t lastTriangles = 0, lastBatches = 0;
     // Pointer state: handles, so a destroyed handler simply drops out.
@@ -184,31 +201,57 @@ void RenderSystem::Layout(int width, int height) {
 
 // ---- drawing ----
 
-void RenderSystem::Render(RenderTarget& target) {
+namespace {
+bool SameList(const DrawList& a, const DrawList& b) {
+    if (a.vertices().size() != b.vertices().size() || a.indices().size() != b.indices().size() ||
+        a.batches().size() != b.batches().size())
+        return false;
+    for (size_t i = 0; i < a.batches().size(); ++i) {
+        const auto &x = a.batches()[i], &y = b.batches()[i];
+        if (x.texture != y.texture || x.blend != y.blend || x.firstVertex != y.firstVertex ||
+            x.vertexCount != y.vertexCount || x.firstIndex != y.firstIndex || x.indexCount != y.indexCount)
+            return false;
+    }
+    // Vertices are plain floats without padding: comparing bytes is exact.
+    return std::memcmp(a.vertices().data(), b.vertices().data(), a.vertices().size() * sizeof(Vertex)) == 0 &&
+           std::memcmp(a.indices().data(), b.indices().data(), a.indices().size() * sizeof(uint32_t)) == 0;
+}
+}  // namespace
+
+void RenderSystem::Record(int w, int h, bool software) {
     State& s = *s_;
-    const int w = target.width(), h = target.height();
+    State::Frame& f = s.frames[s.current];
+    f.ops.clear();
+    f.listCount = 0;
+    f.width = w;
+    f.height = h;
     Layout(w, h);
     Collect(engine_, s);
-    s.list.Clear();
-    RenderContext ctx(s.list, w, h, &s.scratch);
-    ctx.SetPreferFlatColors(target.software());
-    s.lastTriangles = s.lastBatches = 0;
-    auto flush = [&] {
-        target.Submit(s.list);
-        s.lastTriangles += s.list.triangleCount();
-        s.lastBatches += s.list.batches().size();
-        s.list.Clear();
+    auto nextList = [&]() -> DrawList& {
+        if (f.listCount == f.lists.size()) f.lists.emplace_back();
+        DrawList& l = f.lists[f.listCount];
+        l.Clear();
+        return l;
+    };
+    DrawList* list = &nextList();
+    RenderContext ctx(*list, w, h, &s.scratch);
+    ctx.SetPreferFlatColors(software);
+    // A clear ends the list being drawn; the next draws go to a fresh one.
+    auto clear = [&](Color c) {
+        if (!list->batches().empty()) {
+            f.ops.push_back({false, {}, f.listCount++});
+            list = &nextList();
+            ctx.SetDrawList(*list);
+        }
+        f.ops.push_back({true, c, 0});
     };
     auto drawCanvas = [&](const CanvasItem& ci) {
         for (Graphic* g : ci.graphics) Guarded(*g, "Render", [&] { g->Render(ctx); });
     };
 
-    if (s.cameras.empty()) target.Clear(Color::Black());
+    if (s.cameras.empty()) clear(Color::Black());
     for (Camera* cam : s.cameras) {
-        if (cam->clearFlags == CameraClearFlags::SolidColor) {
-            flush();
-            target.Clear(cam->backgroundColor);
-        }
+        if (cam->clearFlags == CameraClearFlags::SolidColor) clear(cam->backgroundColor);
         ctx.SetView(cam->WorldToPixels(w, h));
         for (const WorldItem& item : s.world) {
             if (item.renderer)
@@ -220,7 +263,62 @@ void RenderSystem::Render(RenderTarget& target) {
     // Overlay UI was laid out in target pixels: its world units are the pixels.
     ctx.SetView(Affine2D{});
     for (int i : s.overlayOrder) drawCanvas(s.canvases[static_cast<size_t>(i)]);
-    flush();
+    if (!list->batches().empty()) f.ops.push_back({false, {}, f.listCount++});
+    f.textures.clear();
+    for (size_t i = 0; i < f.listCount; ++i)
+        for (const auto& b : f.lists[i].batches())
+            f.textures.push_back(b.texture ? std::make_pair(b.texture->id(), b.texture->version())
+                                           : std::make_pair(uint64_t{0}, uint64_t{0}));
+    f.valid = true;
+}
+
+bool RenderSystem::SameAsShown() const {
+    const State& s = *s_;
+    const State::Frame &a = s.frames[s.current], &b = s.frames[1 - s.current];
+    if (!b.valid || a.width != b.width || a.height != b.height || a.ops.size() != b.ops.size() ||
+        a.listCount != b.listCount || a.textures != b.textures)
+        return false;
+    for (size_t i = 0; i < a.ops.size(); ++i) {
+        const auto &x = a.ops[i], &y = b.ops[i];
+        if (x.clear != y.clear || x.list != y.list ||
+            (x.clear &&
+             (x.color.r != y.color.r || x.color.g != y.color.g || x.color.b != y.color.b || x.color.a != y.color.a)))
+            return false;
+    }
+    for (size_t i = 0; i < a.listCount; ++i)
+        if (!SameList(a.lists[i], b.lists[i])) return false;
+    return true;
+}
+
+void RenderSystem::Replay(RenderTarget& target) {
+    State& s = *s_;
+    State::Frame& f = s.frames[s.current];
+    s.lastTriangles = s.lastBatches = 0;
+    for (const auto& op : f.ops) {
+        if (op.clear) {
+            target.Clear(op.color);
+            continue;
+        }
+        const DrawList& l = f.lists[op.list];
+        target.Submit(l);
+        s.lastTriangles += l.triangleCount();
+        s.lastBatches += l.batches().size();
+    }
+}
+
+void RenderSystem::Render(RenderTarget& target) {
+    Record(target.width(), target.height(), target.software());
+    Replay(target);
+    s_->frames[1 - s_->current].valid = false;  // what a window showed is no longer known
+}
+
+bool RenderSystem::RenderIfChanged(RenderTarget& target, bool force) {
+    State& s = *s_;
+    Record(target.width(), target.height(), target.software());
+    if (!force && SameAsShown()) return false;
+    Replay(target);
+    s.current = 1 - s.current;  // this frame is now the one shown
+    return true;
 }
 
 size_t RenderSystem::lastTriangleCount() const {

@@ -21,6 +21,10 @@ bool WindowTarget::DriverShowsWindows() {
     return d != "offscreen" && d != "dummy";
 }
 
+bool WindowTarget::WaitForEvent(int timeoutMs) {
+    return SDL_WaitEventTimeout(nullptr, timeoutMs > 0 ? timeoutMs : 0) == 1;
+}
+
 WindowEvents WindowTarget::PollEvents(InputState& input) {
     WindowEvents out;
     auto* window = static_cast<SDL_Window*>(window_);
@@ -34,6 +38,9 @@ WindowEvents WindowTarget::PollEvents(InputState& input) {
                 break;
             case SDL_WINDOWEVENT:
                 if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) out.resized = true;
+                if (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_RESTORED ||
+                    ev.window.event == SDL_WINDOWEVENT_SHOWN)
+                    out.exposed = true;
                 if (ev.window.event == SDL_WINDOWEVENT_CLOSE) out.quit = true;
                 break;
             case SDL_KEYDOWN:

@@ -325,3 +325,42 @@ TEST_F(SceneRender, BrokenValuesAreSurvivedAndReportedOnce) {
 }
 
 }  // namespace
+
+namespace {
+class StillScreen : public engine::test::SceneFixture {};
+}  // namespace
+
+// A window draws a frame only when it differs from the one it shows: a moved sprite, new
+// pixels in a texture it draws, another clear colour, or a forced draw after an expose.
+TEST_F(StillScreen, DrawsOnlyWhatChanged) {
+    Load(CameraJson() + ", " + SpriteJson("S", "red", 0, 0, 2));
+    Frame();
+    ASSERT_TRUE(RenderSceneIfChanged(*engine, *target));
+    EXPECT_TRUE(Near(At(100, 100), kRed));
+    Frame();
+    EXPECT_FALSE(RenderSceneIfChanged(*engine, *target));
+    EXPECT_TRUE(RenderSceneIfChanged(*engine, *target, true));
+
+    engine->Find("S")->transform().localPosition = {3, 0, 0};
+    EXPECT_TRUE(RenderSceneIfChanged(*engine, *target));
+    EXPECT_TRUE(Near(At(100, 100), kBlack));
+    EXPECT_TRUE(Near(At(160, 100), kRed));
+    EXPECT_FALSE(RenderSceneIfChanged(*engine, *target));
+
+    auto sprite = engine->assets().Load<Sprite>("red");
+    ASSERT_TRUE(sprite);
+    std::vector<uint8_t> blue(100 * 100 * 4, 0);
+    for (size_t i = 0; i < blue.size(); i += 4) blue[i + 2] = blue[i + 3] = 255;
+    sprite->texture->UpdatePixels(0, 0, 100, 100, blue.data());
+    EXPECT_TRUE(RenderSceneIfChanged(*engine, *target));
+    EXPECT_TRUE(Near(At(160, 100), kBlue));
+
+    Get<Camera>("Main Camera")->backgroundColor = kWhite;
+    EXPECT_TRUE(RenderSceneIfChanged(*engine, *target));
+    EXPECT_TRUE(Near(At(20, 20), kWhite));
+    EXPECT_FALSE(RenderSceneIfChanged(*engine, *target));
+
+    // A plain draw (a screenshot) in between leaves what the window shows known as it was.
+    Render();
+    EXPECT_TRUE(RenderSceneIfChanged(*engine, *target));
+}

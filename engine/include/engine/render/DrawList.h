@@ -55,9 +55,11 @@ public:
     // `scratch` (optional, owned by the caller) lends its storage to scratch(), so a frame
     // drawn through a fresh context does not allocate.
     RenderContext(DrawList& list, int targetWidth, int targetHeight, Mesh* scratch = nullptr)
-        : list_(list), width_(targetWidth), height_(targetHeight), scratch_(scratch ? scratch : &ownScratch_) {}
+        : list_(&list), width_(targetWidth), height_(targetHeight), scratch_(scratch ? scratch : &ownScratch_) {}
 
-    DrawList& drawList() { return list_; }
+    DrawList& drawList() { return *list_; }
+    // Later draws go to `list` (the render system starts a new list after a clear).
+    void SetDrawList(DrawList& list) { list_ = &list; }
     int width() const { return width_; }    // target pixels
     int height() const { return height_; }  // target pixels
 
@@ -75,7 +77,7 @@ public:
     // Positions already in target pixels.
     void DrawTriangles(const Texture* texture, std::span<const Vertex> vertices, std::span<const uint32_t> indices,
                        BlendMode blend = BlendMode::Alpha) {
-        list_.DrawTriangles(texture, vertices, indices, blend);
+        list_->DrawTriangles(texture, vertices, indices, blend);
     }
     // Positions in the local space `model` maps to world units (e.g. transform().LocalToWorld()).
     void DrawMesh(const Texture* texture, const Mesh& mesh, const Affine2D& model, BlendMode blend = BlendMode::Alpha);
@@ -86,7 +88,7 @@ public:
     }
 
 private:
-    DrawList& list_;
+    DrawList* list_;
     int width_, height_;
     Affine2D view_;
     bool preferFlatColors_ = false;

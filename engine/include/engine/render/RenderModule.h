@@ -25,6 +25,9 @@ void RegisterRenderModule(Engine& engine);
 
 // Draws the live scenes of `engine` into `target`, clearing it first. Does not present.
 void RenderScene(Engine& engine, RenderTarget& target);
+// The same for a window that keeps its last frame: draws only when the frame differs from the
+// one last drawn this way (or `force`). True when it drew and the window needs presenting.
+bool RenderSceneIfChanged(Engine& engine, RenderTarget& target, bool force = false);
 
 // Lays out, hit tests and draws. Owned by the engine (see RegisterRenderModule).
 class RenderSystem : public System {
@@ -37,6 +40,9 @@ public:
     void OnSceneUnloaded() override;
 
     void Render(RenderTarget& target);
+    // For a window: draws the frame only when it differs from the one this call last drew
+    // (or `force`, after a resize or an expose). True when it drew; the caller presents.
+    bool RenderIfChanged(RenderTarget& target, bool force = false);
     // Lays out every canvas for a screen of width x height.
     void Layout(int width, int height);
     Graphic* Raycast(Vec2 screen);
@@ -51,6 +57,10 @@ public:
     struct State;  // gathered renderers, canvases and pointer state (internal)
 
 private:
+    void Record(int width, int height, bool software);
+    bool SameAsShown() const;
+    void Replay(RenderTarget& target);
+
     std::unique_ptr<State> s_;
     Engine& engine_;
 };

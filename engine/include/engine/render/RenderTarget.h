@@ -75,6 +75,7 @@ struct WindowOptions {
 struct WindowEvents {
     bool quit = false;     // closed by the user or the system
     bool resized = false;  // the drawable size changed; width() and height() tell the new one
+    bool exposed = false;  // the platform lost what the window showed: draw it again
     int handled = 0;       // events taken from the queue this call (zero: nothing happened)
 };
 
@@ -101,6 +102,9 @@ public:
     // platform makes from touches are not counted twice), Escape and a phone's back button
     // become KeyCode::Escape, F11 and Alt+Enter toggle fullscreen here.
     WindowEvents PollEvents(InputState& input);
+    // Sleeps until an event is pending or `timeoutMs` has passed; true when an event is pending
+    // (it stays queued for PollEvents).
+    bool WaitForEvent(int timeoutMs);
     // False when the video driver shows nothing (SDL's "dummy" and "offscreen" drivers).
     static bool DriverShowsWindows();
     // The renderer in use ("opengl", "software"...).
