@@ -173,6 +173,43 @@ TEST_F(BuiltContent, EveryLetterHasItsStrokesOnTheInkAndEveryStrokeCompletes) {
     }
 }
 
+// A stroke's start shows its number, its end a different sign; on a stroke that nearly closes
+// the two must not touch, or the child cannot tell where to begin.
+TEST_F(BuiltContent, StrokeEndsShowADotApartFromTheStartNumber) {
+    const RgbaImage startOne = ReadPng((kBuilt / "sprites/numbers/1.png").string());
+    const RgbaImage end = ReadPng((kBuilt / "sprites/numbers/end.png").string());
+    ASSERT_EQ(startOne.width, end.width);
+    int differing = 0;
+    for (int y = 0; y < end.height; ++y)
+        for (int x = 0; x < end.width; ++x)
+            if (std::abs(startOne.At(x, y)[1] - end.At(x, y)[1]) > 60) ++differing;
+    EXPECT_GT(differing, end.width * end.height / 10) << "the end dot looks like the number one";
+
+    for (const auto& l : letters["letters"]) {
+        const json t = Load("templates/" + l["title"].get<std::string>() + ".json");
+        ASSERT_TRUE(t.is_object()) << l["title"];
+        for (const auto& path : t["children"]) {
+            if (!path.contains("children")) continue;
+            const json* start = nullptr;
+            const json* stop = nullptr;
+            for (const auto& c : path["children"]) {
+                const std::string name = c["name"];
+                if (name.rfind("Start-", 0) == 0) start = &c;
+                if (name.rfind("End-", 0) == 0) stop = &c;
+            }
+            if (!start || !stop) continue;
+            const std::string where = l["latin"].get<std::string>() + " " + path["name"].get<std::string>();
+            auto sprite = [](const json& m) { return m["components"][1]["sprite"].get<std::string>(); };
+            auto size = [](const json& m) { return m["components"][0]["sizeDelta"][0].get<float>(); };
+            EXPECT_EQ(sprite(*stop), "numbers/end") << where;
+            EXPECT_NE(sprite(*start), sprite(*stop)) << where;
+            const bool dot = path["components"][0]["fillMethod"] == "Point";  // a dot shows no end marker
+            const float apart = glm::length(Point(start->at("position")) - Point(stop->at("position")));
+            if (!dot) EXPECT_GT(apart - (size(*start) + size(*stop)) / 2, 0.1f) << where << ": the markers touch";
+        }
+    }
+}
+
 TEST_F(BuiltContent, SoundEffectsAreShortAndTheMusicLoopsWithoutAClick) {
     const json sounds = Load("sounds.manifest.json");
     for (const char* name : {"sfx/correct", "sfx/wrong", "sfx/completed", "sfx/locked", "sfx/star", "sfx/drop_star",

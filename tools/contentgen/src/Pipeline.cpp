@@ -184,29 +184,29 @@ RgbaImage WriteWordPicture(FontFile& emoji, const WordData& w, const std::string
     return square;
 }
 
-// The stroke numbers the markers show, in Arabic-Indic digits: a filled badge at a stroke's
-// start, a ring at its end.
+// The stroke numbers the markers show, in Arabic-Indic digits, on a filled badge at a stroke's
+// start; a stroke's end shows a target dot with no digit, so a pre-reader never sees two ones.
 void WriteNumberSprites(FontFile& arabic, const std::string& outDir, int count) {
     const fs::path dir = fs::path(outDir) / "sprites" / "numbers";
     fs::create_directories(dir);
     const Color8 warm{245, 140, 40, 255}, white{255, 255, 255, 255};
     for (int k = 1; k <= count; ++k) {
         const std::string digit = EncodeUtf8(char32_t(0x0660 + k));
-        for (bool end : {false, true}) {
-            RgbaImage img(128, 128, {255, 255, 255, 0});
-            if (end) {
-                img.FillCircle(64, 64, 58, white);
-                img.StrokeCircle(64, 64, 52, 9, warm);
-            } else {
-                img.FillCircle(64, 64, 60, white);
-                img.FillCircle(64, 64, 53, warm);
-            }
-            arabic.DrawText(img, digit, 64, 92, 78, end ? warm : white, 0.5f);
-            const std::string base = (dir / (std::to_string(k) + (end ? "-end" : ""))).string();
-            WritePng(base + ".png", img);
-            SaveJsonFile(base + ".json", {{"pixelsPerUnit", 100}, {"pivot", {0.5, 0.5}}});
-        }
+        RgbaImage img(128, 128, {255, 255, 255, 0});
+        img.FillCircle(64, 64, 60, white);
+        img.FillCircle(64, 64, 53, warm);
+        arabic.DrawText(img, digit, 64, 92, 78, white, 0.5f);
+        const std::string base = (dir / std::to_string(k)).string();
+        WritePng(base + ".png", img);
+        SaveJsonFile(base + ".json", {{"pixelsPerUnit", 100}, {"pivot", {0.5, 0.5}}});
     }
+    RgbaImage target(128, 128, {255, 255, 255, 0});
+    target.FillCircle(64, 64, 60, white);
+    target.FillCircle(64, 64, 50, warm);
+    target.FillCircle(64, 64, 34, white);
+    target.FillCircle(64, 64, 18, warm);
+    WritePng((dir / "end.png").string(), target);
+    SaveJsonFile((dir / "end.json").string(), {{"pixelsPerUnit", 100}, {"pivot", {0.5, 0.5}}});
 }
 
 }  // namespace

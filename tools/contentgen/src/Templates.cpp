@@ -22,11 +22,11 @@ json WorldCanvas(int sortingOrder) {
     return {{"type", "Canvas"}, {"renderMode", "WorldSpace"}, {"sortingOrder", sortingOrder}};
 }
 
-json Marker(const std::string& name, const json& at, const std::string& sprite) {
+json Marker(const std::string& name, const json& at, const std::string& sprite, float size) {
     return {{"name", name},
             {"position", at},
             {"components",
-             {{{"type", "RectTransform"}, {"sizeDelta", {0.9, 0.9}}},
+             {{{"type", "RectTransform"}, {"sizeDelta", {size, size}}},
               {{"type", "Image"}, {"sprite", sprite}},
               WorldCanvas(3),
               {{"type", "Animator"}, {"controller", kNumberAnimator}}}}};
@@ -82,8 +82,8 @@ json LetterTemplate(const json& l) {
                {{"name", "Curve"},
                 {"components", {{{"type", "Curve"}, {"points", pointRefs}, {"pointColliderRadius", radius}}}},
                 {"children", points}},
-               Marker("Start-" + std::to_string(from), pts.front(), number),
-               Marker("End-" + std::to_string(to), pts.back(), number + "-end")}}});
+               Marker("Start-" + std::to_string(from), pts.front(), number, kStartMarkerSize),
+               Marker("End-" + std::to_string(to), pts.back(), "numbers/end", kEndMarkerSize)}}});
         pathRefs.push_back(Ref(name));
     }
     // Hit areas: circles along the strokes, wider than the ink, so a finger that strays a

@@ -10,6 +10,10 @@ namespace contentgen {
 inline constexpr const char* kCatalogueName = "ArabicLetters";
 inline constexpr const char* kLetterAnimator = "LetterFinish";
 inline constexpr const char* kNumberAnimator = "StrokeNumber";
+// Stroke markers, letter units: the numbered start badge and the smaller target dot at the end
+// (small enough that on a stroke that nearly closes, as on ه, the two stay apart).
+inline constexpr float kStartMarkerSize = 0.9f;
+inline constexpr float kEndMarkerSize = 0.5f;
 
 // One letter's template, named "<letter>-<latin>" (what a word's text is matched against).
 nlohmann::json LetterTemplate(const nlohmann::json& letter);
