@@ -16,7 +16,7 @@ PACKAGES=(
   # the engine core's tests as a 32-bit program
   g++-multilib
   # content pipeline
-  fonts-noto-core fonts-noto-color-emoji espeak-ng sox libharfbuzz-bin libpng-dev librsvg2-dev
+  fonts-noto-core fonts-noto-color-emoji espeak-ng sox libsox-fmt-base libharfbuzz-bin libpng-dev librsvg2-dev
   # looking at the game without a screen
   xvfb xdotool x11-apps imagemagick
   # checking the state dumps of robot runs

@@ -1,6 +1,7 @@
 // Checks the content the pipeline built into the build tree: every letter and word the game
 // will load, and every sound it plays.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include <set>
 #include <sstream>
 
+#include "src/Compress.h"
 #include "src/Geometry.h"
 #include "src/Image.h"
 #include "src/Utf8.h"
@@ -39,10 +41,19 @@ Vec2 Point(const json& p) {
 }
 
 // Not silent: long enough and loud enough to be heard.
+// A shipped clip, WAV or Ogg, read back as samples.
+WavInfo ReadShipped(const std::string& clip) {
+    const fs::path path = kBuilt / "sounds" / (clip + ClipExtension(clip));
+    const fs::path scratch = fs::temp_directory_path() / ("builtcontent-" + std::to_string(::getpid()) + ".wav");
+    return ReadClip("sox", path.string(), scratch.string());
+}
+
 void ExpectAudible(const std::string& clip, const std::string& who) {
-    const fs::path path = kBuilt / "sounds" / (clip + ".wav");
+    const fs::path path = kBuilt / "sounds" / (clip + ClipExtension(clip));
     ASSERT_TRUE(fs::exists(path)) << who << ": no " << path;
-    const WavInfo w = ReadWav(path.string());
+    EXPECT_FALSE(ShipsCompressed(clip) && fs::exists(kBuilt / "sounds" / (clip + ".wav")))
+        << who << ": a stale WAV of " << clip << " would be played instead";
+    const WavInfo w = ReadShipped(clip);
     EXPECT_GT(w.seconds, 0.03) << who << ": " << clip;
     EXPECT_GT(w.rmsDb, -35) << who << ": " << clip << " is nearly silent";
 }
@@ -215,11 +226,12 @@ TEST_F(BuiltContent, SoundEffectsAreShortAndTheMusicLoopsWithoutAClick) {
     for (const char* name : {"sfx/correct", "sfx/wrong", "sfx/completed", "sfx/locked", "sfx/star", "sfx/drop_star",
                              "sfx/bubble", "sfx/button_click"}) {
         ExpectAudible(name, name);
+        EXPECT_FALSE(ShipsCompressed(name)) << name << " must start within a frame: shipped as WAV";
         EXPECT_LT(ReadWav((kBuilt / "sounds" / (std::string(name) + ".wav")).string()).seconds, 2.5) << name;
         EXPECT_TRUE(sounds["sounds"].contains(name)) << name;
     }
     ExpectAudible("music/background", "music");
-    const WavInfo music = ReadWav((kBuilt / "sounds/music/background.wav").string());
+    const WavInfo music = ReadShipped("music/background");
     EXPECT_GT(music.seconds, 8);
     auto edgeLevel = [&](size_t from, size_t count) {
         double sum = 0;

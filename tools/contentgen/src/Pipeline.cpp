@@ -16,6 +16,7 @@
 #include "Art.h"
 #include "Audio.h"
 #include "BalloonArt.h"
+#include "Compress.h"
 #include "ContactSheet.h"
 #include "Errors.h"
 #include "GameArt.h"
@@ -364,7 +365,15 @@ void BuildAll(const PipelineOptions& o) {
     fs::create_directories(tools.workDir);
     ClipCache cache((fs::path(o.outDir) / "sounds" / ".recipes.json").string());
     std::mutex cacheMutex;
-    auto clipPath = [&](const std::string& name) { return (fs::path(o.outDir) / "sounds" / (name + ".wav")).string(); };
+    auto clipPath = [&](const std::string& name) {
+        return (fs::path(o.outDir) / "sounds" / (name + ClipExtension(name))).string();
+    };
+    // A clip made as WAV in the scratch folder before it is encoded.
+    auto scratchWav = [&](const std::string& name, const char* suffix) {
+        std::string flat = name;
+        std::replace(flat.begin(), flat.end(), '/', '_');
+        return (fs::path(tools.workDir) / (flat + suffix)).string();
+    };
     ParallelFor(speech.size() + sounds.size(), o.jobs, [&](size_t i) {
         const bool isSpeech = i < speech.size();
         const std::string name = isSpeech ? speech[i].name : sounds[i - speech.size()].name;
@@ -373,14 +382,29 @@ void BuildAll(const PipelineOptions& o) {
             std::lock_guard<std::mutex> lock(cacheMutex);
             if (cache.Fresh(name, key, clipPath(name))) return;
         }
+        const std::string made = ShipsCompressed(name) ? scratchWav(name, ".made.wav") : clipPath(name);
         if (isSpeech)
-            MakeSpeech(tools, speech[i], clipPath(name));
+            MakeSpeech(tools, speech[i], made);
         else
-            MakeSound(tools, sounds[i - speech.size()], clipPath(name));
+            MakeSound(tools, sounds[i - speech.size()], made);
+        if (made != clipPath(name)) {
+            EncodeOgg(o.sox, made, clipPath(name), "clip " + name);
+            fs::remove(made);
+        }
         std::lock_guard<std::mutex> lock(cacheMutex);
         cache.Store(name, key);
     });
     cache.Save();
+    // A clip left by an older build in the other format: a WAV would be found first.
+    for (size_t i = 0; i < speech.size() + sounds.size(); ++i) {
+        const std::string& name = i < speech.size() ? speech[i].name : sounds[i - speech.size()].name;
+        fs::remove(fs::path(o.outDir) / "sounds" / (name + (ShipsCompressed(name) ? ".wav" : ".ogg")));
+    }
+    json soundList = json::object();
+    for (const SoundRecipe& r : sounds) {
+        const WavInfo info = ReadClip(o.sox, clipPath(r.name), scratchWav(r.name, ".read.wav"));
+        soundList[r.name] = {{"seconds", std::round(info.seconds * 1000) / 1000}};
+    }
     fs::remove_all(tools.workDir);
     // A word taken out of the table takes its picture and clip with it.
     std::set<std::string> ids;
@@ -445,11 +469,6 @@ void BuildAll(const PipelineOptions& o) {
     }
     const json wordsManifest = {{"words", wordList}};
     SaveJsonFile((fs::path(o.outDir) / "words.manifest.json").string(), wordsManifest);
-    json soundList = json::object();
-    for (const SoundRecipe& r : sounds) {
-        const WavInfo info = ReadWav(clipPath(r.name));
-        soundList[r.name] = {{"seconds", std::round(info.seconds * 1000) / 1000}};
-    }
     json recordedList = json::array(), syntheticList = json::array();
     for (const SpeechClip& c : speech) (c.recording.empty() ? syntheticList : recordedList).push_back(c.name);
     SaveJsonFile((fs::path(o.outDir) / "sounds.manifest.json").string(),

@@ -1,0 +1,36 @@
+#include "Compress.h"
+
+#include <filesystem>
+
+#include "Errors.h"
+#include "Process.h"
+
+namespace fs = std::filesystem;
+
+namespace contentgen {
+
+bool ShipsCompressed(const std::string& name) {
+    return name.rfind("sfx/", 0) != 0 && name.rfind("music/", 0) != 0;
+}
+
+std::string ClipExtension(const std::string& name) {
+    return ShipsCompressed(name) ? ".ogg" : ".wav";
+}
+
+void EncodeOgg(const std::string& sox, const std::string& wavPath, const std::string& oggPath,
+               const std::string& what) {
+    // Written beside the target and renamed, so an interrupted build leaves no half file.
+    const std::string partial = oggPath + ".part.ogg";
+    RunOrFail({sox, "-R", wavPath, "-t", "vorbis", "-C", "3", partial}, what);
+    fs::rename(partial, oggPath);
+}
+
+WavInfo ReadClip(const std::string& sox, const std::string& path, const std::string& scratchWav) {
+    if (fs::path(path).extension() != ".ogg") return ReadWav(path);
+    RunOrFail({sox, "-R", path, "-b", "16", scratchWav}, path);
+    WavInfo info = ReadWav(scratchWav);
+    fs::remove(scratchWav);
+    return info;
+}
+
+}  // namespace contentgen

@@ -1,0 +1,23 @@
+#pragma once
+// Spoken clips ship as Ogg Vorbis: they are most of the content's size, and one decodes in about
+// a millisecond when it is first played. Effects stay WAV (a tap's sound must not wait on a
+// decoder), and so does the music: the menu loads it before its first frame, and decoding its
+// 21 s would cost 40 ms of start-up.
+#include <string>
+
+#include "Wav.h"
+
+namespace contentgen {
+
+// Whether the clip `name` ("words/baa-duck", "sfx/correct") ships compressed.
+bool ShipsCompressed(const std::string& name);
+// ".ogg" or ".wav", as the clip ships.
+std::string ClipExtension(const std::string& name);
+// Encodes the WAV `wavPath` into `oggPath` with sox (Vorbis, quality 3). Throws ContentError
+// naming `what` on failure.
+void EncodeOgg(const std::string& sox, const std::string& wavPath, const std::string& oggPath, const std::string& what);
+// A shipped clip read back (an Ogg file is decoded with sox into `scratchWav` first, which is
+// removed again).
+WavInfo ReadClip(const std::string& sox, const std::string& path, const std::string& scratchWav);
+
+}  // namespace contentgen
