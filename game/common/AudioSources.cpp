@@ -73,6 +73,13 @@ void AudioSources::PlayDropStarSFX() {
     PlaySFXClip(dropStarSFX, false);
 }
 
+void AudioSources::PlayNotHereSFX() {
+    PlaySFXClip(notHereSFX, false);
+}
+void AudioSources::PlayDrainSFX() {
+    PlaySFXClip(drainSFX, false);
+}
+
 void AudioSources::Reflect(engine::Reflector& r) {
     r.Field("audioSources", audioSources);
     r.Field("backgroundMusic", backgroundMusic);
@@ -84,6 +91,8 @@ void AudioSources::Reflect(engine::Reflector& r) {
     r.Field("lockedSFX", lockedSFX);
     r.Field("starSFX", starSFX);
     r.Field("dropStarSFX", dropStarSFX);
+    r.Field("notHereSFX", notHereSFX);
+    r.Field("drainSFX", drainSFX);
     r.Method("PlayButtonClickSFX", &AudioSources::PlayButtonClickSFX);
     r.Method("PlayBubbleSFX", &AudioSources::PlayBubbleSFX);
     r.Method("PlayCompletedSFX", &AudioSources::PlayCompletedSFX);
@@ -92,6 +101,8 @@ void AudioSources::Reflect(engine::Reflector& r) {
     r.Method("PlayLockedSFX", &AudioSources::PlayLockedSFX);
     r.Method("PlayStarSFX", &AudioSources::PlayStarSFX);
     r.Method("PlayDropStarSFX", &AudioSources::PlayDropStarSFX);
+    r.Method("PlayNotHereSFX", &AudioSources::PlayNotHereSFX);
+    r.Method("PlayDrainSFX", &AudioSources::PlayDrainSFX);
 }
 
 void AudioSources::ReflectStatics(engine::Reflector& r) {

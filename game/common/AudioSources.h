@@ -18,6 +18,8 @@ public:
     std::vector<engine::Ref<engine::AudioSource>> audioSources;
     Clip backgroundMusic, buttonClickSFX, bubbleSFX, completedSFX, correctSFX, wrongSFX, lockedSFX, starSFX,
         dropStarSFX;
+    Clip notHereSFX;  // soft: a stroke started out of turn
+    Clip drainSFX;    // soft: a finger lifted mid-stroke, the fill drains
 
     // Plays `clip` once on the effects source, over what still plays there; with
     // stopCurrentClip the effects source is stopped first. No clip: nothing happens.
@@ -31,6 +33,8 @@ public:
     void PlayLockedSFX();
     void PlayStarSFX();
     void PlayDropStarSFX();
+    void PlayNotHereSFX();
+    void PlayDrainSFX();
 
     void OnCreate() override;
     void OnStart() override;

@@ -120,7 +120,13 @@ private:
     void DrawHand(engine::Vec3 clickPosition);
     void DrawBrightEffect(engine::Vec3) {}
     engine::RaycastHit2D HitTest();
-    void OnPointHitCollider(const engine::RaycastHit2D& hit);
+    // Selects the touched guide point's path; true when that path may not be traced now.
+    bool OnPointHitCollider(const engine::RaycastHit2D& hit);
+    // Fills or draws the selected path for this frame (a finger off the letter drops it).
+    void TraceSelected();
+    // A press on the letter away from the stroke to trace: a soft sound, and the guiding hand
+    // shows where that stroke starts.
+    void NotHere();
     void TracePath();
     void ResetPath();
     void ReleasePath();
@@ -129,6 +135,8 @@ private:
     void OnShapeComplete();
     void SetSparkles(bool on);
     static bool TimerExists();
+
+    bool notHereGuiding_ = false;  // the guiding hand runs under a held finger after a "not here"
 
     engine::Routine FinishHelpedLetterWhenFilled(engine::Ref<TracingPath> path, engine::Ref<Shape> letter);
     void FinishHelpedLetter(Shape* letter);

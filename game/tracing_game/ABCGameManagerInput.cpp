@@ -22,31 +22,54 @@ void ABCGameManager::HandleInput() {
     Shape* current = shape.Get();
     if (!current || current->completed) return;
 
-    if (engine::Input::GetMouseButton(0)) {
+    const bool held = engine::Input::GetMouseButton(0);
+    const bool down = engine::Input::GetMouseButtonDown(0);
+    const bool up = engine::Input::GetMouseButtonUp(0);
+    // A quick tap can press and release within one frame: it is traced as a press first (a dot
+    // is finished by a tap), then released.
+    if (held || (down && up)) {
         hit2d = HitTest();
         if (hit2d) {
             SetSparkles(true);
             engine::Object& hitObject = hit2d.collider->object();
-            const bool down = engine::Input::GetMouseButtonDown(0);
             if (hitObject.CompareTag("Point")) {
-                OnPointHitCollider(hit2d);
-                if (down) {
+                const bool outOfTurn = OnPointHitCollider(hit2d);
+                if (down && outOfTurn) {
+                    NotHere();
+                } else if (down || (notHereGuiding_ && selectedTracingPath)) {
+                    // The finger found the start (perhaps sliding on from a "not here"): the
+                    // guiding hand makes way for the touch hand.
+                    notHereGuiding_ = false;
                     DisableHandTracing();
                     ShowUserTouchHand();
                 }
             } else if (hitObject.CompareTag("Collider") && down) {
-                DisableHandTracing();
-                ShowUserTouchHand();
+                NotHere();  // on the letter, but not where a stroke starts
             }
         }
-    } else if (engine::Input::GetMouseButtonUp(0)) {
-        if (TracingPath* lifted = selectedTracingPath.Get(); lifted && !lifted->completed) signals.lift.Invoke();
+        TraceSelected();
+    }
+    if (!held && up) {
+        if (TracingPath* lifted = selectedTracingPath.Get(); lifted && !lifted->completed) {
+            signals.lift.Invoke();
+            if (AudioSources* sounds = Sounds()) sounds->PlayDrainSFX();  // the fill drains away
+        }
         SetSparkles(false);
         HideUserTouchHand();
-        StartAutoTracing(shape.Get(), 1.0f);
+        if (Shape* s = shape.Get(); s && !s->completed) StartAutoTracing(s, 1.0f);
+        notHereGuiding_ = false;
         ResetPath();
     }
+}
 
+void ABCGameManager::NotHere() {
+    if (AudioSources* sounds = Sounds()) sounds->PlayNotHereSFX();
+    ShowUserTouchHand();
+    StartAutoTracing(shape.Get(), 0.0f);  // the guiding hand shows the right start at once
+    notHereGuiding_ = true;
+}
+
+void ABCGameManager::TraceSelected() {
     TracingPath* path = selectedTracingPath.Get();
     if (!path || path->completed) return;
 
@@ -88,10 +111,10 @@ engine::RaycastHit2D ABCGameManager::HitTest() {
     return hit;
 }
 
-void ABCGameManager::OnPointHitCollider(const engine::RaycastHit2D& hit) {
+bool ABCGameManager::OnPointHitCollider(const engine::RaycastHit2D& hit) {
     TracingPath* path = hit.collider ? hit.collider->object().GetComponentInParent<TracingPath>(true) : nullptr;
     selectedTracingPath = path;
-    if (!path) return;
+    if (!path) return false;
 
     // The counter moves on even when the path turns out not to be traceable now.
     path->DisableCurrentPoint();
@@ -101,15 +124,17 @@ void ABCGameManager::OnPointHitCollider(const engine::RaycastHit2D& hit) {
     Shape* owner = path->shape.Get();
     if (path->completed || !owner || !owner->IsCurrentPath(path)) {
         // Starting a stroke out of turn is a wrong move; sliding over a finished one is not.
-        if (!path->completed && engine::Input::GetMouseButtonDown(0)) signals.wrongMove.Invoke();
+        const bool outOfTurn = !path->completed;
+        if (outOfTurn && engine::Input::GetMouseButtonDown(0)) signals.wrongMove.Invoke();
         ClearSelection();
-        return;
+        return outOfTurn;
     }
     path->FinishNumberGlides();
     path->StopAllRoutines();
     if (engine::Image* fill = path->fillImage.Get()) fill->color = FirstKeyColour(fillMaterial);
     if (Curve* c = path->curve.Get()) c->Init();
     if (!owner->enablePriorityOrder) shape = owner;
+    return false;
 }
 
 void ABCGameManager::TracePath() {

@@ -13,6 +13,8 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Image.h"
 #include "engine/render/RectTransform.h"
 #include "game/tracing/Curve.h"
 #include "game/tracing/DataManager.h"
@@ -83,6 +85,25 @@ protected:
             if (s.clip == clip) ++n;
         return n;
     }
+    Vec2 Screen(Vec3 world) const {
+        const Vec3 s = Camera::main()->WorldToScreenPoint(world);
+        return {s.x, s.y};
+    }
+    Vec3 GuidePoint(int path, int point) const {
+        return Path(path)->curve->points[static_cast<size_t>(point)]->position();
+    }
+    void Press(Vec3 world) {
+        engine->input().QueuePointer(Screen(world), true);
+        Frames(1);
+    }
+    void MoveTo(Vec3 world) {
+        engine->input().QueueMove(Screen(world));
+        Frames(1);
+    }
+    void Release(Vec3 world) {
+        engine->input().QueuePointer(Screen(world), false);
+        Frames(1);
+    }
     game::Shape* shape() const { return game->shape.Get(); }
     game::TracingPath* Path(int i) const { return shape()->tracingPaths[static_cast<size_t>(i)].Get(); }
     game::ProgressRecorder* recorder() const { return game->object().GetComponent<game::ProgressRecorder>(); }
@@ -117,6 +138,43 @@ TEST_F(TracingScene, HelpButtonFinishesOneStrokeAtATimeAndTheNextIsGuided) {
     EXPECT_TRUE(game::RobotChild::CelebrationOpen());
     EXPECT_EQ(recorder()->helps, 2);
     EXPECT_EQ(recorder()->lastStars, 1);
+}
+
+// Every touch is answered: a stroke started out of turn says "not here" and the guiding hand
+// goes to the right start; a finger lifted mid-stroke sounds as the fill drains; a dot tapped
+// with press and release in the same frame is traced.
+TEST_F(TracingScene, WrongStartLiftAndQuickTapAreEachAnswered) {
+    Start(1);  // ب: its body, then its dot
+    const Vec3 dot = GuidePoint(1, 0);
+
+    Press(dot);  // the dot before the body
+    Frames(2);
+    EXPECT_EQ(Started("sfx/not_here"), 1);
+    EXPECT_FALSE(Path(1)->completed);
+    auto* hand = game->handPOM.Get();
+    EXPECT_EQ(hand->curve.Get(), Path(0)->curve.Get()) << "the hand shows the body's start";
+    EXPECT_TRUE(hand->isRunning) << "at once, while the finger is still down";
+    Release(dot);
+    EXPECT_EQ(Started("sfx/drain"), 0) << "nothing was being traced";
+
+    Press(GuidePoint(0, 0));
+    for (int k = 1; k <= 6; ++k) MoveTo(GuidePoint(0, k));
+    const float filled = Path(0)->fillImage->fillAmount;
+    ASSERT_GT(filled, 0.05f);
+    Release(GuidePoint(0, 6));
+    Frames(5);
+    EXPECT_EQ(Started("sfx/drain"), 1);
+    EXPECT_EQ(recorder()->lifts, 1);
+    EXPECT_LT(Path(0)->fillImage->fillAmount, filled) << "the fill drains";
+
+    game->HelpUser();  // the body done: the dot is next
+    Frames(70);
+    engine->input().QueuePointer(Screen(dot), true);
+    engine->input().QueuePointer(Screen(dot), false);
+    Frames(1);
+    EXPECT_TRUE(Path(1)->completed) << "a tap within one frame finishes the dot";
+    EXPECT_TRUE(shape()->completed);
+    EXPECT_EQ(Started("sfx/not_here"), 1);
 }
 
 }  // namespace

@@ -284,6 +284,10 @@ std::vector<SoundRecipe> GameSounds() {
                     Sine(0.36, C7, 0.6, -16), Sine(0.36, E6, 0.7, -14)},
                    {"pad 0 0.3", "reverb 30 50 60", "remix 1"},
                    -5});
+    // "Not here": one soft, low, rounded hum, gentler than the "uh-oh" of leaving the letter.
+    out.push_back({"sfx/not_here", {{0, 0.22, "sine", F(A3), -6, 0.02, 0.15, {F(E4)}}}, {"lowpass 700"}, -14});
+    // The fill draining away: a soft falling whistle.
+    out.push_back({"sfx/drain", {{0, 0.35, "sine", "700:250", -6, 0.02, 0.25, {}}}, {"lowpass 1500"}, -15});
     // A muted double knock: the letter is not open yet.
     out.push_back({"sfx/locked",
                    {{0, 0.09, "sine", "260:150", -3, 0.002, 0.07, {}},
