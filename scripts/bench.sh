@@ -149,6 +149,18 @@ print(f"peak memory, --autoplay over 28 letters\t{peak_mb:.1f}\tMB\t120\t{note}"
 PY
 fi
 
+# The same robot in a real window under Xvfb (real time: about 8 minutes), beside the headless
+# figure; the window's peak should stay within 1.3 times the headless one.
+if command -v xvfb-run >/dev/null && [ -x /usr/bin/time ] && "$app" --help 2>/dev/null | grep -q -- "--autoplay"; then
+  echo "== bench: peak memory of the 28-letter robot run in a window (real time)"
+  kb="$(SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x720x24" /usr/bin/time -f 'maxrss %M' \
+        "$app" --scene Main --autoplay --letters 28 --prefs "$work/window-prefs.db" 2>&1 >/dev/null |
+        sed -n 's/^maxrss \([0-9]*\)$/\1/p')"
+  if [ -n "$kb" ]; then
+    awk -v kb="$kb" 'BEGIN {printf "peak memory, --autoplay over 28 letters in a window (Xvfb)\t%.1f\tMB\t120\t\n", kb / 1024}' >>"$results"
+  fi
+fi
+
 # The table, with a verdict where a budget applies.
 table="$work/table.md"
 python3 - "$results" >"$table" <<'PY'

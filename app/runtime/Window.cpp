@@ -6,7 +6,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <thread>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderTarget.h"
@@ -48,6 +53,12 @@ int RunWindowed(const RunOptions& options) {
                      "--screenshot shot.png\n");
         return 2;
     }
+#if defined(__GLIBC__)
+    // Pictures are large, short-lived blocks: a fixed threshold gives each one its own mapping,
+    // returned when it is freed, where glibc's sliding threshold would move them into the heap
+    // and leave it fragmented after every letter.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     Run run(options);
     if (int code = run.Prepare(); code >= 0) return code;
 
@@ -88,6 +99,7 @@ int RunWindowed(const RunOptions& options) {
     auto last = Clock::now();
     bool force = true;
     int stillFor = 0;
+    std::string shownScene = engine.activeSceneName();
     for (;;) {
         const engine::WindowEvents events = window->PollEvents(engine.input());
         if (events.quit) break;
@@ -103,6 +115,12 @@ int RunWindowed(const RunOptions& options) {
         force = false;
         stillFor = drew ? 0 : stillFor + 1;
         if (run.framesRun() == 1 && options.reportStartup) ReportStartup();
+        if (engine.activeSceneName() != shownScene) {
+            shownScene = engine.activeSceneName();
+#if defined(__GLIBC__)
+            malloc_trim(0);  // what the last scene freed goes back to the system
+#endif
+        }
         // About 60 ticks a second without vsync (vsync stalls under some X servers).
         const auto due = now + (stillFor >= kStillTicks ? std::chrono::duration_cast<Clock::duration>(stillTick)
                                                         : std::chrono::duration_cast<Clock::duration>(tick));

@@ -110,7 +110,10 @@ SDL_Texture* SdlBackend::TintedFor(const Texture& t, uint32_t color) {
     for (size_t i = 0; i < tintPixels_.size(); ++i)
         tintPixels_[i] = static_cast<uint8_t>((src[i] * m[i & 3] + 127) / 255);
     const size_t before = e.texture ? static_cast<size_t>(e.width) * e.height * 4 : 0;
-    if (!Upload(e, t, tintPixels_.data())) {
+    const bool uploaded = Upload(e, t, tintPixels_.data());
+    // Tints are made rarely: a large picture's scratch copy is not kept for the next one.
+    if (tintPixels_.capacity() > (1u << 20)) std::vector<uint8_t>().swap(tintPixels_);
+    if (!uploaded) {
         tintedBytes_ -= before;
         tinted_.erase(it);
         return nullptr;
