@@ -10,6 +10,8 @@
 #include "engine/core/Input.h"
 #include "engine/prefs/Prefs.h"
 #include "game/tracing/ShapesManager.h"
+#include "game/tracing_game/ABCGameManager.h"
+#include "game/tracing_game/LetterComplete.h"
 #include "game/tracing_game/RobotChild.h"
 #include "runtime/AutoPlay.h"
 
@@ -27,7 +29,13 @@ class TracingPlayer final : public RunPlayer {
 public:
     TracingPlayer(engine::Engine& engine, game::RobotChild::Mode mode) : robot_(engine, mode) {}
     void Step(float dt) override { robot_.Step(dt); }
-    bool finished() const override { return game::RobotChild::CelebrationOpen(); }
+    // Done once the child has seen the reward: the popup open and its stars landed.
+    bool finished() const override {
+        if (!game::RobotChild::CelebrationOpen()) return false;
+        game::ABCGameManager* game = game::ABCGameManager::instance.Get();
+        game::LetterComplete* celebration = game ? game->letterComplete.Get() : nullptr;
+        return !celebration || celebration->rewardShown;
+    }
     std::string Unfinished(int frames) const override {
         return "--autotrace: the letter was not finished after " + std::to_string(frames) + " frames";
     }

@@ -15,7 +15,9 @@
 #include "engine/core/Object.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Image.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/RectTransform.h"
+#include "engine/ui/Popup.h"
 #include "game/tracing/Curve.h"
 #include "game/tracing/DataManager.h"
 #include "game/tracing/PathObjectMove.h"
@@ -23,6 +25,7 @@
 #include "game/tracing/ShapesManager.h"
 #include "game/tracing/TracingPath.h"
 #include "game/tracing_game/ABCGameManager.h"
+#include "game/tracing_game/LetterComplete.h"
 #include "game/tracing_game/ProgressRecorder.h"
 #include "game/tracing_game/RobotChild.h"
 #include "runtime/Runtime.h"
@@ -175,6 +178,50 @@ TEST_F(TracingScene, WrongStartLiftAndQuickTapAreEachAnswered) {
     EXPECT_TRUE(Path(1)->completed) << "a tap within one frame finishes the dot";
     EXPECT_TRUE(shape()->completed);
     EXPECT_EQ(Started("sfx/not_here"), 1);
+}
+
+// The reward is seen: the star pops in, the stars just earned land one by one with their sound
+// (the others stay empty slots), the confetti draws over the UI, and neither the popup nor a dim
+// covers the finished letter.
+TEST_F(TracingScene, TheCelebrationShowsTheStarsJustEarnedBesideTheLetter) {
+    struct Case {
+        bool help;
+        int stars;
+    } cases[] = {{false, 3}, {true, 2}};
+    for (const Case& c : cases) {
+        Start(1);
+        if (c.help) Tap("Canvas/HelpButton");
+        game::RobotChild robot(*engine);
+        for (int f = 0; f < 3600 && !game::RobotChild::CelebrationOpen(); ++f) {
+            robot.Step(1.0f / 60);
+            engine->Frame(1.0 / 60);
+        }
+        ASSERT_TRUE(game::RobotChild::CelebrationOpen()) << c.stars;
+        ASSERT_EQ(recorder()->lastStars, c.stars);
+        const int starSounds = Started("sfx/star");
+        Frames(150);
+
+        auto* celebration = game->object().GetComponent<game::LetterComplete>();
+        EXPECT_EQ(celebration->starsShown, c.stars);
+        EXPECT_EQ(Started("sfx/star") - starSounds, c.stars);
+        Object* popup = engine->Find("Game Controller")->GetComponent<PopupOpener>()->lastPopup();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_NEAR(popup->transform().Find("Star")->localScale.x, 1, 1e-3);
+        for (int i = 1; i <= 3; ++i) {
+            Transform* star = popup->transform().Find("Stars/Slot" + std::to_string(i) + "/Star");
+            ASSERT_NE(star, nullptr);
+            EXPECT_NEAR(star->localScale.x, i <= c.stars ? 1 : 0, 1e-3) << "star " << i << " of " << c.stars;
+        }
+
+        auto* confetti = engine->Find("WinEffect")->GetComponent<ParticleSystem>();
+        EXPECT_TRUE(confetti->drawOverUi);
+        // The popup's dim is clear and the panel lies beside the letter, not on it.
+        EXPECT_EQ(popup->GetComponent<Popup>()->background()->GetComponent<Image>()->color.a, 0);
+        Vec3 corners[4];
+        dynamic_cast<RectTransform*>(&popup->transform())->GetWorldCorners(corners);
+        const Vec3 right = Camera::main()->WorldToScreenPoint(shape()->transform().TransformPoint({2.5f, 0, 0}));
+        EXPECT_GT(corners[0].x, right.x) << "the popup starts right of the letter";
+    }
 }
 
 }  // namespace

@@ -254,6 +254,7 @@ void RenderSystem::Record(int w, int h, bool software) {
         if (cam->clearFlags == CameraClearFlags::SolidColor) clear(cam->backgroundColor);
         ctx.SetView(cam->WorldToPixels(w, h));
         for (const WorldItem& item : s.world) {
+            if (item.renderer && item.renderer->drawOverUi) continue;  // drawn after the UI
             if (item.renderer)
                 Guarded(*item.renderer, "Render", [&] { item.renderer->Render(ctx); });
             else
@@ -263,6 +264,15 @@ void RenderSystem::Record(int w, int h, bool software) {
     // Overlay UI was laid out in target pixels: its world units are the pixels.
     ctx.SetView(Affine2D{});
     for (int i : s.overlayOrder) drawCanvas(s.canvases[static_cast<size_t>(i)]);
+    if (Camera* cam = Camera::main()) {
+        bool viewSet = false;
+        for (const WorldItem& item : s.world)
+            if (item.renderer && item.renderer->drawOverUi) {
+                if (!viewSet) ctx.SetView(cam->WorldToPixels(w, h));
+                viewSet = true;
+                Guarded(*item.renderer, "Render", [&] { item.renderer->Render(ctx); });
+            }
+    }
     if (!list->batches().empty()) f.ops.push_back({false, {}, f.listCount++});
     f.textures.clear();
     for (size_t i = 0; i < f.listCount; ++i)

@@ -50,6 +50,7 @@ int Renderer::sortingLayerIndex() const {
 void Renderer::Reflect(Reflector& r) {
     r.Field("sortingLayerName", sortingLayerName);
     r.Field("sortingOrder", sortingOrder);
+    r.Field("drawOverUi", drawOverUi);
 }
 
 }  // namespace engine

@@ -108,6 +108,20 @@ TEST_F(SceneRender, OverlayImageDrawsOverTheWorld) {
     EXPECT_TRUE(Near(At(150, 100), kRed));
 }
 
+TEST_F(SceneRender, ARendererMarkedToDrawOverTheUiDoesSo) {
+    Load(CameraJson() + "," + SpriteJson("Over", "red", 0, 0, 10, R"(, "drawOverUi": true)") + "," +
+         SpriteJson("Under", "white", 0, 0, 10, R"(, "sortingOrder": 5)") +
+         R"(,
+        {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas", "referenceResolution": [200, 200]}],
+         "children": [
+           {"name": "Panel", "components": [
+              {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0.5, 1], "sizeDelta": [0, 0]},
+              {"type": "Image", "sprite": "blue"}]}]})");
+    ASSERT_TRUE(engine->Find("Over")->GetComponent<SpriteRenderer>()->drawOverUi);
+    EXPECT_TRUE(Near(Pixel(50, 100), kRed)) << "over the overlay panel";
+    EXPECT_TRUE(Near(At(150, 100), kRed)) << "over a world sprite sorted above it";
+}
+
 TEST_F(SceneRender, FilledImagesInTheScene) {
     // The documented example through the whole stack, then a linear fill and radial 90.
     Load(CameraJson() + R"(,

@@ -15,6 +15,9 @@ class Renderer : public Component {
 public:
     std::string sortingLayerName = "Default";
     int sortingOrder = 0;  // higher draws later (on top) within a layer
+    // Drawn after the screen-space UI, through the main camera, in the same sorting: for an
+    // effect that must be seen above a popup and its dim (a celebration's confetti).
+    bool drawOverUi = false;
 
     // Draws into ctx; ctx.view() maps world units to target pixels. Typically builds a mesh in
     // the object's local space and calls ctx.DrawMesh(texture, mesh, transform().LocalToWorld()).
