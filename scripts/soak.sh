@@ -1,17 +1,31 @@
 #!/usr/bin/env bash
-# Soak run (not part of the test command): the robot child plays LETTERS letters (default 100,
-# round the alphabet and again) headless. Resident memory grows while the first pass meets new
-# letters (pictures, glyphs and tinted copies are cached), so the leak check compares the end of
-# the first pass (letter 28, or SOAK_BASE) with the last letter: within 5 %. It also prints the
-# figure after letter 10.
+# Soak run (not part of the test command), three legs:
+#  1. letters: the robot child plays LETTERS letters (default 100, round the alphabet and again)
+#     headless. Resident memory grows while the first pass meets new letters (pictures, glyphs
+#     and tinted copies are cached), so the leak check compares the end of the first pass
+#     (letter 28, or SOAK_BASE) with the last letter: within 5 %.
+#  2. games: the tour of every game in the classroom, ROUNDS times (default 10), headless. Each
+#     round's figure is taken back in the main menu with every game closed, where anything a game
+#     leaks stays (the highest figure after a game of the round is printed beside it). The games
+#     pick their words and pictures at random, so one round meets only part of their content: the
+#     base is the highest of the first GAMES_BASE rounds (default 2), and no later round may pass
+#     it by 5 %.
+#  3. window (SOAK_WINDOW=1, under Xvfb, real time): the same games tour in a window for
+#     WINDOW_ROUNDS rounds (default 3, about 12 minutes each) and WINDOW_LETTERS letters (default
+#     40), each checked the same way.
+# SOAK_LEGS picks legs (default "letters games", plus "window" with SOAK_WINDOW=1).
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root" || exit 1
 letters="${LETTERS:-100}"
+rounds="${ROUNDS:-10}"
+window_rounds="${WINDOW_ROUNDS:-3}"
+window_letters="${WINDOW_LETTERS:-30}"
+legs="${SOAK_LEGS:-letters games${SOAK_WINDOW:+ window}}"
 build="${1:-build/release}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
+export SDL_AUDIODRIVER=dummy
 
 if [ ! -x "$build/app/quillary" ]; then
   # shellcheck source=scripts/preset.sh
@@ -20,21 +34,99 @@ if [ ! -x "$build/app/quillary" ]; then
   configure_preset release "$work/configure.log" || exit 1
   cmake --build build/release -j "$(nproc)" --target quillary || exit 1
 fi
+app="$build/app/quillary"
+failed=0
 
-"$build/app/quillary" --headless --autoplay --letters "$letters" --frames $((letters * 3000)) \
-  --prefs "$work/prefs.db" --log "$work/soak.log" --fail-on-error >"$work/soak.out" 2>/dev/null
-rc=$?
-kb() { sed -n "s/.*autoplay: letter $1 done, resident memory \([0-9]*\) kB.*/\1/p" "$work/soak.out" | tail -1; }
-base="${SOAK_BASE:-28}"
-ten="$(kb 10)"
-early="$(kb "$base")"
-late="$(kb "$letters")"
-if [ $rc -ne 0 ] || [ -z "$early" ] || [ -z "$late" ] || [ -z "$ten" ]; then
-  echo "soak: FAILED: the run did not finish $letters letters cleanly (exit $rc)"
-  grep -E "\[error\]" "$work/soak.log" | head -5
-  exit 1
-fi
-growth="$(awk -v a="$early" -v b="$late" 'BEGIN { printf "%.1f", (b - a) * 100.0 / a }')"
-echo "soak: $letters letters; resident memory after letter 10: $((ten / 1024)) MB, after letter $base: $((early / 1024)) MB, after letter $letters: $((late / 1024)) MB ($growth % since letter $base)"
-awk -v g="$growth" 'BEGIN { exit (g > 5.0) ? 1 : 0 }' || { echo "soak: FAILED: more than 5 % growth"; exit 1; }
-echo "soak: PASSED"
+# kB after `what` number `n` ("letter" or "round") in output file $1.
+kb() { sed -n "s/.*autoplay: $2 $3 done.*resident memory \([0-9]*\) kB.*/\1/p" "$1" | tail -1; }
+
+# Highest end-of-round figure of rounds FIRST..LAST in output file $1.
+peak() {
+  sed -n "s/.*autoplay: round \([0-9]*\) done.*resident memory \([0-9]*\) kB.*/\1 \2/p" "$1" |
+    awk -v a="$2" -v b="$3" '$1 >= a && $1 <= b && $2 > m { m = $2 } END { if (m) print m }'
+}
+
+# check_rounds NAME OUT RC ROUNDS: the base is the first GAMES_BASE rounds, the rest stay within 5 %.
+check_rounds() {
+  local name="$1" out="$2" rc="$3" last="$4" base="${GAMES_BASE:-2}"
+  local early late
+  early="$(peak "$out" 1 "$base")"
+  late="$(peak "$out" $((base + 1)) "$last")"
+  if [ "$rc" -ne 0 ] || [ -z "$early" ] || [ -z "$late" ] || [ -z "$(kb "$out" round "$last")" ]; then
+    echo "soak $name: FAILED: the run did not finish $last rounds cleanly (exit $rc)"
+    grep -E "\[error\]" "$work/$name.log" 2>/dev/null | head -5
+    failed=1
+    return
+  fi
+  local growth games
+  growth="$(awk -v a="$early" -v b="$late" 'BEGIN { printf "%.1f", (b - a) * 100.0 / a }')"
+  games="$(sed -n "s/.*autoplay: round $last done, \([0-9]*\) games.*/\1/p" "$out")"
+  local high
+  high="$(sed -n "s/.*highest in the round \([0-9]*\) kB.*/\1/p" "$out" | sort -n | tail -1)"
+  echo "soak $name: $last rounds, $games games; resident memory back in the menu, highest in rounds 1-$base:" \
+    "$((early / 1024)) MB, in rounds $((base + 1))-$last: $((late / 1024)) MB ($growth %);" \
+    "highest after any game: $((high / 1024)) MB"
+  if awk -v g="$growth" 'BEGIN { exit (g > 5.0) ? 0 : 1 }'; then
+    echo "soak $name: FAILED: more than 5 % growth"
+    failed=1
+  fi
+}
+
+# check NAME OUT RC WHAT BASE LAST: prints the figures and the verdict of one run.
+check() {
+  local name="$1" out="$2" rc="$3" what="$4" base="$5" last="$6"
+  local early late
+  early="$(kb "$out" "$what" "$base")"
+  late="$(kb "$out" "$what" "$last")"
+  if [ "$rc" -ne 0 ] || [ -z "$early" ] || [ -z "$late" ]; then
+    echo "soak $name: FAILED: the run did not finish $last ${what}s cleanly (exit $rc)"
+    grep -E "\[error\]" "$work/$name.log" 2>/dev/null | head -5
+    failed=1
+    return
+  fi
+  local growth
+  growth="$(awk -v a="$early" -v b="$late" 'BEGIN { printf "%.1f", (b - a) * 100.0 / a }')"
+  echo "soak $name: $last ${what}s; resident memory after $what $base: $((early / 1024)) MB, after $what $last:" \
+    "$((late / 1024)) MB ($growth % since $what $base)"
+  if awk -v g="$growth" 'BEGIN { exit (g > 5.0) ? 0 : 1 }'; then
+    echo "soak $name: FAILED: more than 5 % growth"
+    failed=1
+  fi
+}
+
+for leg in $legs; do
+  case "$leg" in
+    letters)
+      SDL_VIDEODRIVER=dummy "$app" --headless --autoplay --letters "$letters" --frames $((letters * 3000)) \
+        --prefs "$work/letters.db" --log "$work/letters.log" --fail-on-error >"$work/letters.out" 2>/dev/null
+      check letters "$work/letters.out" $? letter "${SOAK_BASE:-28}" "$letters"
+      ;;
+    games)
+      SDL_VIDEODRIVER=dummy "$app" --headless --autoplay --games --rounds "$rounds" \
+        --prefs "$work/games.db" --log "$work/games.log" --fail-on-error >"$work/games.out" 2>/dev/null
+      check_rounds games "$work/games.out" $? "$rounds"
+      ;;
+    window)
+      if ! command -v xvfb-run >/dev/null; then
+        echo "soak window: FAILED: xvfb-run is not installed"
+        failed=1
+        continue
+      fi
+      SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x720x24" "$app" --autoplay --games --rounds "$window_rounds" \
+        --prefs "$work/window-games.db" --log "$work/window-games.log" --fail-on-error \
+        >"$work/window-games.out" 2>/dev/null
+      check_rounds window-games "$work/window-games.out" $? "$window_rounds"
+      SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x720x24" "$app" --autoplay --letters "$window_letters" \
+        --prefs "$work/window-letters.db" --log "$work/window-letters.log" \
+        --fail-on-error >"$work/window-letters.out" 2>/dev/null
+      check window-letters "$work/window-letters.out" $? letter "${SOAK_BASE:-28}" "$window_letters"
+      ;;
+    *)
+      echo "soak: unknown leg '$leg' (letters, games, window)"
+      failed=1
+      ;;
+  esac
+done
+
+[ "$failed" -eq 0 ] && echo "soak: PASSED ($legs)" || echo "soak: FAILED"
+exit "$failed"

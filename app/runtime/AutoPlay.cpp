@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/core/Input.h"
@@ -27,12 +28,16 @@ static long ResidentKilobytes() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-AutoPlayer::AutoPlayer(engine::Engine& engine, int letters, bool games)
-    : engine_(engine), letters_(letters), lone_(game::ScenePlayers::Has(engine.activeSceneName())), games_(games) {}
+AutoPlayer::AutoPlayer(engine::Engine& engine, int letters, bool games, int rounds)
+    : engine_(engine),
+      letters_(letters),
+      lone_(game::ScenePlayers::Has(engine.activeSceneName())),
+      games_(games),
+      rounds_(rounds) {}
 
 bool AutoPlayer::finished() const {
     if (lone_) return game_ && game_->finished();
-    if (games_) return toured_ && scene_ == "Main" && !engine::SceneTransition::inProgress();
+    if (games_) return roundsDone_ >= rounds_;
     return done_ >= letters_ && game::RobotChild::CelebrationOpen();
 }
 
@@ -80,8 +85,9 @@ void AutoPlayer::Step(float dt) {
         if (games_ && !lone_ && game_->finished()) {
             played_ = true;
             ++gamesDone_;
-            engine::Log::Info("autoplay: game '" + scene_ + "' played, resident memory " +
-                              std::to_string(ResidentKilobytes()) + " kB");
+            const long kb = ResidentKilobytes();
+            roundPeak_ = std::max(roundPeak_, kb);
+            engine::Log::Info("autoplay: game '" + scene_ + "' played, resident memory " + std::to_string(kb) + " kB");
             cooldown_ = 40;  // the summary's opening pop
         }
     } else if (games_) {
@@ -130,7 +136,23 @@ void AutoPlayer::Step(float dt) {
 
 void AutoPlayer::TourStep() {
     if (scene_ == "Main") {
-        if (!toured_) Tap("Canvas/GamesButton");
+        if (toured_) {
+            // One line per tour: soak runs compare the resident memory between rounds. The figure
+            // at the end of a round swings by megabytes with what the allocator has handed back,
+            // so the highest figure after each game of the round goes with it.
+            ++roundsDone_;
+            const long kb = ResidentKilobytes();
+            std::printf(
+                "autoplay: round %d done, %d games played, resident memory %ld kB, highest in the round %ld kB\n",
+                roundsDone_, gamesDone_, kb, std::max(roundPeak_, kb));
+            std::fflush(stdout);
+            roundPeak_ = 0;
+            if (roundsDone_ >= rounds_) return;
+            toured_ = false;
+            module_ = 0;
+            played_ = false;
+        }
+        Tap("Canvas/GamesButton");
         return;
     }
     if (scene_ == "Classroom") {

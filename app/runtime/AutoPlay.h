@@ -17,8 +17,8 @@ namespace app {
 class AutoPlayer {
 public:
     // Plays `letters` letters starting at the grid's first, or with `games` the tour of the
-    // games; the engine must outlive the player.
-    AutoPlayer(engine::Engine& engine, int letters, bool games = false);
+    // games `rounds` times; the engine must outlive the player.
+    AutoPlayer(engine::Engine& engine, int letters, bool games = false, int rounds = 1);
     // Queues this frame's input; call it before each engine.Frame(dt).
     void Step(float dt);
     // The last letter's celebration popup is open, the lone game is over, or the tour is back
@@ -56,6 +56,9 @@ private:
     bool played_ = false;                      // that module's game has been played
     bool toured_ = false;                      // every module done: on the way back to "Main"
     int gamesDone_ = 0;
+    int rounds_ = 1;  // tours to play
+    int roundsDone_ = 0;
+    long roundPeak_ = 0;  // kB, the highest resident memory after a game of this round
     std::string scene_;
     std::string waiting_;
 };

@@ -47,8 +47,8 @@ private:
 
 class AppPlayer final : public RunPlayer {
 public:
-    AppPlayer(engine::Engine& engine, int letters, bool games)
-        : player_(engine, letters, games), letters_(letters), games_(games) {}
+    AppPlayer(engine::Engine& engine, int letters, bool games, int rounds)
+        : player_(engine, letters, games, rounds), letters_(letters), games_(games), rounds_(rounds) {}
     void Step(float dt) override { player_.Step(dt); }
     bool finished() const override { return player_.finished(); }
     bool endless() const override { return player_.endless(); }
@@ -67,7 +67,7 @@ public:
     // take 15).
     int DefaultFrames() const override {
         if (player_.lone()) return 2 * kFramesPerLetter;
-        return games_ ? kFramesPerLetter * (1 + 2 * static_cast<int>(game::ScenePlayers::Scenes().size()))
+        return games_ ? rounds_ * kFramesPerLetter * (1 + 2 * static_cast<int>(game::ScenePlayers::Scenes().size()))
                       : kFramesPerLetter * letters_;
     }
 
@@ -75,6 +75,7 @@ private:
     AutoPlayer player_;
     int letters_;
     bool games_;
+    int rounds_;
 };
 
 void ApplyPrefs(engine::Engine& engine, const std::vector<std::string>& prefs) {
@@ -107,7 +108,7 @@ std::unique_ptr<RunPlayer> MakeRunPlayer(engine::Engine& engine, const RunOption
         game::RobotChild::ParseMode(options.autotrace, mode);
         return std::make_unique<TracingPlayer>(engine, mode);
     }
-    if (options.autoplay) return std::make_unique<AppPlayer>(engine, options.letters, options.games);
+    if (options.autoplay) return std::make_unique<AppPlayer>(engine, options.letters, options.games, options.rounds);
     return nullptr;
 }
 

@@ -107,6 +107,8 @@ int ParseCommandLine(int argc, char** argv, RunOptions& o) {
     cli.add_flag("--games", o.games,
                  "With --autoplay: from the main menu into the classroom, each game that has a scene played "
                  "once, and back to the main menu");
+    cli.add_option("--rounds", o.rounds, "With --autoplay --games: tours played one after the other (default 1)")
+        ->check(CLI::Range(1, 1000));
     cli.add_option("--letters", o.letters, "Letters the --autoplay robot plays (default 1)")
         ->check(CLI::Range(1, 1000));
     cli.add_option("--letter", o.letter, "Index of the current letter, set before the scene loads")
@@ -124,6 +126,10 @@ int ParseCommandLine(int argc, char** argv, RunOptions& o) {
     o.framesGiven = frames->count() > 0;
     if (o.games && !o.autoplay) {
         std::fprintf(stderr, "quillary: --games goes with --autoplay\n");
+        return 2;
+    }
+    if (o.rounds != 1 && !o.games) {
+        std::fprintf(stderr, "quillary: --rounds goes with --autoplay --games\n");
         return 2;
     }
     // A range check lets NaN through (every comparison with it is false).

@@ -33,6 +33,7 @@ struct RunOptions {
     bool autoplay = false;                  // a robot child plays the app from the first scene for `letters` letters
     int letters = 1;
     bool games = false;             // with autoplay: the tour of every game in the classroom instead of letters
+    int rounds = 1;                 // with games: tours played one after the other (soak runs)
     std::string renderer = "auto";  // window renderer: auto, software or accelerated
 };
 

@@ -15,3 +15,11 @@ add_test(NAME quillary_autoplay_games_tour
          COMMAND ${CMAKE_COMMAND}
                  "-DCOMMAND=$<TARGET_FILE:quillary>;--headless;--autoplay;--games;--fail-on-error;--prefs;${hub_dir}/t.db;--dump;${hub_dir}/tour.json"
                  -DFILE=${hub_dir}/tour.json "-DFILE_MATCHES=\"activeScene\": \"Main\"" -P ${hub_check})
+
+# Soak runs repeat the tour: each round ends back in the main menu with a memory line.
+add_test(NAME quillary_autoplay_games_rounds
+         COMMAND quillary --headless --autoplay --games --rounds 2 --fail-on-error --prefs ${hub_dir}/r.db)
+set_tests_properties(quillary_autoplay_games_rounds PROPERTIES
+                     PASS_REGULAR_EXPRESSION "autoplay: round 1 done.*autoplay: round 2 done")
+add_test(NAME quillary_rounds_needs_games COMMAND quillary --headless --autoplay --rounds 2)
+set_tests_properties(quillary_rounds_needs_games PROPERTIES WILL_FAIL TRUE)

@@ -6,6 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <regex>
+#include <set>
 #include <sstream>
 
 #include "engine/anim/AnimatorController.h"
@@ -190,6 +193,92 @@ TEST_F(Damaged, TemplateFilesNameFileAndFieldAndScenesPlacingThemStillLoad) {
         EXPECT_TRUE(ErrorNames(c.name, c.field)) << Errors();
         ExpectStillRunning();
     }
+}
+
+// Every template the games ship, hand-made or written by the content pipeline (one of each
+// generated kind: the catalogue, the album, the paths, a puzzle word, a letter word), damaged
+// two ways: cut in half, and its first number turned into text. The error names the file (and
+// the field), and the scenes that place the template, directly or through another template,
+// still load and run (two of them for a template every scene places).
+TEST_F(Damaged, EveryShippedTemplateDamagedLeavesTheScenesUsingItRunning) {
+    std::map<std::string, std::string> templates, scenes;  // name -> text, first root wins
+    for (const auto& root : app::DefaultContentRoots()) {
+        std::error_code ec;
+        for (const auto& [folder, into] : {std::pair{"templates", &templates}, std::pair{"scenes", &scenes}})
+            for (const auto& e : fs::directory_iterator(fs::path(root) / folder, ec))
+                if (e.path().extension() == ".json") into->emplace(e.path().stem().string(), ReadText(e.path()));
+    }
+    // Generated templates come by the dozen, one per word: one of each kind is enough.
+    std::set<std::string> kinds;
+    std::vector<std::string> picked;
+    for (const auto& [name, text] : templates) {
+        const size_t dash = name.rfind('-');
+        if (dash != std::string::npos && !kinds.insert(name.substr(0, dash)).second) continue;
+        picked.push_back(name);
+    }
+    ASSERT_GT(picked.size(), 20u);
+    for (const char* needed : {"PuzzleAlbum", "SnakePaths", "ArabicLetters", "Balloon", "PuzzleBrick", "RopeRig"})
+        EXPECT_TRUE(templates.count(needed)) << needed;
+
+    // The scenes placing `name`: those naming it, and those placing a template that names it.
+    auto users = [&](const std::string& name) {
+        std::set<std::string> found, seen{name};
+        std::vector<std::string> todo{name};
+        while (!todo.empty()) {
+            const std::string quoted = "\"" + todo.back() + "\"";
+            todo.pop_back();
+            for (const auto& [scene, text] : scenes)
+                if (text.find(quoted) != std::string::npos) found.insert(scene);
+            for (const auto& [other, text] : templates)
+                if (text.find(quoted) != std::string::npos && seen.insert(other).second) todo.push_back(other);
+        }
+        return found;
+    };
+
+    const std::regex firstNumber(R"re("(\w+)": (-?[0-9][0-9.]*))re");
+    int damagedScenes = 0;
+    for (const std::string& name : picked) {
+        const std::string& text = templates[name];
+        std::vector<Case> damage = {{"half", Half(text), "malformed JSON"}};
+        std::smatch m;
+        std::string field;
+        if (std::regex_search(text, m, firstNumber)) {
+            field = m[1].str();
+            damage.push_back(
+                {"text for a number",
+                 text.substr(0, size_t(m.position(2))) + "\"x\"" + text.substr(size_t(m.position(2) + m.length(2))),
+                 field.c_str()});
+        }
+        for (const auto& c : damage) {
+            SCOPED_TRACE(name + ", " + c.name);
+            Log::Clear();
+            WriteText(dir / "templates" / (name + ".json"), c.text);
+            Start();
+            std::set<std::string> using_ = users(name);
+            bool named = ErrorNames(name, c.field);
+            int played = 0;
+            for (const std::string& scene : using_) {
+                if (++played > 2) break;
+                SCOPED_TRACE("scene " + scene);
+                engine->LoadSceneNow(scene);
+                for (int i = 0; i < 10; ++i) engine->Frame(1.0 / 60);
+                named = named || ErrorNames(name, c.field);
+                ++damagedScenes;
+            }
+            // A template no scene names (placed by code): load it the way a scene would.
+            if (using_.empty()) {
+                WriteText(dir / "scenes" / "Placing.json",
+                          R"({"objects": [{"name": "Copy", "template": ")" + name + R"("}]})");
+                engine->LoadSceneNow("Placing");
+                named = named || ErrorNames(name, c.field);
+            }
+            EXPECT_TRUE(named) << Errors();
+            for (auto& e : Log::Entries()) EXPECT_LT(e.message.size(), 400u) << e.message.substr(0, 400);
+            ExpectStillRunning();
+        }
+        fs::remove(dir / "templates" / (name + ".json"));
+    }
+    EXPECT_GT(damagedScenes, 20);
 }
 
 TEST_F(Damaged, AnimatorControllersNameFileAndField) {
