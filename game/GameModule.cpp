@@ -23,6 +23,7 @@
 #include "game/minigames/sorting/SortingModule.h"
 #include "game/minigames/tanween/TanweenModule.h"
 #include "game/parents/RecordingsChoice.h"
+#include "game/parents/TracingModeSwitch.h"
 #include "game/parents/VoiceRecorder.h"
 #include "game/robot/ScenePlayer.h"
 #include "game/tracing/CompoundShape.h"
@@ -85,6 +86,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<BackKey>("BackKey");
     registry.Register<VoiceRecorder>("VoiceRecorder");
     registry.Register<RecordingsChoice>("RecordingsChoice");
+    registry.Register<TracingModeSwitch>("TracingModeSwitch");
     registry.Register<ThemeChanger>("ThemeChanger");
     registry.Register<CameraFit>("CameraFit");
     SortingImages::RegisterComponents(registry);

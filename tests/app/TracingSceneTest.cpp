@@ -17,9 +17,13 @@
 #include "engine/render/Image.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RectTransform.h"
+#include "engine/text/ArabicText.h"
 #include "engine/ui/Popup.h"
+#include "game/letters/ParentGate.h"
+#include "game/parents/TracingModeSwitch.h"
 #include "game/tracing/Curve.h"
 #include "game/tracing/DataManager.h"
+#include "game/tracing/Line.h"
 #include "game/tracing/PathObjectMove.h"
 #include "game/tracing/Shape.h"
 #include "game/tracing/ShapesManager.h"
@@ -222,6 +226,57 @@ TEST_F(TracingScene, TheCelebrationShowsTheStarsJustEarnedBesideTheLetter) {
         const Vec3 right = Camera::main()->WorldToScreenPoint(shape()->transform().TransformPoint({2.5f, 0, 0}));
         EXPECT_GT(corners[0].x, right.x) << "the popup starts right of the letter";
     }
+}
+
+// The parent corner's mode switch, reached through the gate by pointer: each press flips the
+// catalogue's mode and the stored key, and the tracing scene then draws the strokes as lines.
+TEST_F(TracingScene, ParentCornerSwitchesBetweenFillAndLineTracing) {
+    ASSERT_TRUE(engine->LoadSceneNow("Main"));
+    Frames(3);
+    auto press = [&](Object& o, int frames) {
+        engine->input().QueuePointer(Centre(o), true);
+        Frames(frames);
+        engine->input().QueuePointer(Centre(o), false);
+        Frames(1);
+    };
+    Object* padlock = engine->Find("Canvas/ParentButton");
+    ASSERT_TRUE(padlock);
+    press(*padlock, 2);
+    Frames(20);
+    game::ParentGate* gate = padlock->GetComponent<game::ParentGateOpener>()->gate();
+    ASSERT_TRUE(gate);
+    press(gate->holdButton->object(), 185);
+    int right = 0;
+    while (gate->digitAt(right) != gate->target()) ++right;
+    press(gate->digitLabels[size_t(right)]->object(), 2);
+    Frames(30);
+    Object* button = engine->Find("Canvas/ParentCorner/Card/ModeButton");
+    ASSERT_TRUE(button && button->activeInHierarchy());
+    auto* label = button->transform().Find("Label")->object().GetComponent<ArabicText>();
+    auto* modeSwitch = button->GetComponent<game::TracingModeSwitch>();
+    auto& catalogue = game::ShapesManager::GetCurrentShapesManager();
+    EXPECT_EQ(label->text, modeSwitch->fillText);
+
+    press(*button, 2);
+    Frames(20);
+    EXPECT_EQ(game::DataManager::GetTracingModeValue(), 1);
+    EXPECT_EQ(catalogue.tracingMode, game::ShapesManager::TracingMode::LINE);
+    EXPECT_EQ(label->text, modeSwitch->lineText);
+
+    Start(1);
+    EXPECT_NE(Path(0)->line.Get(), nullptr) << "the tracing scene draws lines";
+
+    ASSERT_TRUE(engine->LoadSceneNow("Main"));
+    Frames(3);
+    // The corner is shut: the switch is found under its canvas.
+    modeSwitch = engine->Find("Canvas")
+                     ->transform()
+                     .Find("ParentCorner/Card/ModeButton")
+                     ->object()
+                     .GetComponent<game::TracingModeSwitch>();
+    modeSwitch->Toggle();
+    EXPECT_EQ(game::DataManager::GetTracingModeValue(), 0);
+    EXPECT_EQ(game::ShapesManager::GetCurrentShapesManager().tracingMode, game::ShapesManager::TracingMode::FILL);
 }
 
 }  // namespace
