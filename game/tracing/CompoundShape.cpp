@@ -101,7 +101,9 @@ void CompoundShape::Generate() {
         for (int j = 0; j < n; ++j) {
             auto it = letters.find(chars[static_cast<size_t>(j)]);
             if (it == letters.end() || chars[static_cast<size_t>(j)].empty()) continue;  // a gap keeps its place
-            float x = p.x + cx * static_cast<float>(j) - cx * static_cast<float>(n / 2) + (n % 2 == 0 ? cx / 2 : 0.0f);
+            // Arabic reads right to left: the row's first letter is its rightmost.
+            float x =
+                p.x - (cx * static_cast<float>(j) - cx * static_cast<float>(n / 2) + (n % 2 == 0 ? cx / 2 : 0.0f));
             CreateNewShape(it->second, {x, y, 0});
         }
     }

@@ -64,20 +64,21 @@ TEST_F(Word, RowsAndLettersAreCentredOnTheWord) {
         const char* text;
         std::vector<Placed> want;
     } cases[] = {
-        {"بتث", {{"ب-Baa", 1 - cx, 2}, {"ت-Taa", 1, 2}, {"ث-Thaa", 1 + cx, 2}}},
+        // Right to left: each row's first letter is its rightmost.
+        {"بتث", {{"ب-Baa", 1 + cx, 2}, {"ت-Taa", 1, 2}, {"ث-Thaa", 1 - cx, 2}}},
         {"بتث\nجب",
-         {{"ب-Baa", 1 - cx, 2 + cy / 2},
+         {{"ب-Baa", 1 + cx, 2 + cy / 2},
           {"ت-Taa", 1, 2 + cy / 2},
-          {"ث-Thaa", 1 + cx, 2 + cy / 2},
-          {"ج-Jeem", 1 - cx / 2, 2 - cy / 2},
-          {"ب-Baa", 1 + cx / 2, 2 - cy / 2}}},
+          {"ث-Thaa", 1 - cx, 2 + cy / 2},
+          {"ج-Jeem", 1 + cx / 2, 2 - cy / 2},
+          {"ب-Baa", 1 - cx / 2, 2 - cy / 2}}},
         {"بتثج",
-         {{"ب-Baa", 1 - 1.5f * cx, 2},
-          {"ت-Taa", 1 - 0.5f * cx, 2},
-          {"ث-Thaa", 1 + 0.5f * cx, 2},
-          {"ج-Jeem", 1 + 1.5f * cx, 2}}},
+         {{"ب-Baa", 1 + 1.5f * cx, 2},
+          {"ت-Taa", 1 + 0.5f * cx, 2},
+          {"ث-Thaa", 1 - 0.5f * cx, 2},
+          {"ج-Jeem", 1 - 1.5f * cx, 2}}},
         {"ب\nت\nث", {{"ب-Baa", 1, 2 + cy}, {"ت-Taa", 1, 2}, {"ث-Thaa", 1, 2 - cy}}},
-        {"  ب د ت\n", {{"ب-Baa", 1 - 2 * cx, 2}, {"ت-Taa", 1 + 2 * cx, 2}}},  // gaps keep their places
+        {"  ب د ت\n", {{"ب-Baa", 1 + 2 * cx, 2}, {"ت-Taa", 1 - 2 * cx, 2}}},  // gaps keep their places
         {"AB", {}},  // a template named by more than one character is never used
     };
     for (const auto& c : cases) {
