@@ -203,10 +203,17 @@ TEST_F(BuiltContent, StrokeEndsShowADotApartFromTheStartNumber) {
             if (!path.contains("children")) continue;
             const json* start = nullptr;
             const json* stop = nullptr;
+            size_t guidePoints = 0;
             for (const auto& c : path["children"]) {
                 const std::string name = c["name"];
                 if (name.rfind("Start-", 0) == 0) start = &c;
                 if (name.rfind("End-", 0) == 0) stop = &c;
+                if (name == "Curve" && c.contains("children")) guidePoints = c["children"].size();
+            }
+            // A dot begins and ends on its one point: an end marker there would cover its number.
+            if (guidePoints == 1) {
+                EXPECT_EQ(stop, nullptr) << l["latin"] << " " << path["name"];
+                EXPECT_TRUE(path["components"][0]["secondNumber"].is_null()) << l["latin"] << " " << path["name"];
             }
             if (!start || !stop) continue;
             const std::string where = l["latin"].get<std::string>() + " " + path["name"].get<std::string>();

@@ -61,6 +61,8 @@ json LetterTemplate(const json& l) {
                       {"fillOrigin", s["fillOrigin"]},
                       {"fillClockwise", s["clockwise"]},
                       {"fillAmount", 0}};
+        // A dot starts and ends on its one guide point: an end marker there would cover its number.
+        const bool dot = pts.size() == 1;
         paths.push_back(
             {{"name", name},
              {"components",
@@ -68,7 +70,7 @@ json LetterTemplate(const json& l) {
                 {"fillMethod", s["fillMethod"]},
                 {"completeOffset", s["completeOffset"]},
                 {"firstNumber", Ref(name + "/Start-" + std::to_string(from))},
-                {"secondNumber", Ref(name + "/End-" + std::to_string(to))}}}},
+                {"secondNumber", dot ? json(nullptr) : Ref(name + "/End-" + std::to_string(to))}}}},
              {"children",
               {{{"name", "Fill"},
                 {"tag", "Fill"},
@@ -82,8 +84,10 @@ json LetterTemplate(const json& l) {
                {{"name", "Curve"},
                 {"components", {{{"type", "Curve"}, {"points", pointRefs}, {"pointColliderRadius", radius}}}},
                 {"children", points}},
-               Marker("Start-" + std::to_string(from), pts.front(), number, kStartMarkerSize),
-               Marker("End-" + std::to_string(to), pts.back(), "numbers/end", kEndMarkerSize)}}});
+               Marker("Start-" + std::to_string(from), pts.front(), number, kStartMarkerSize)}}});
+        if (!dot)
+            paths.back()["children"].push_back(
+                Marker("End-" + std::to_string(to), pts.back(), "numbers/end", kEndMarkerSize));
         pathRefs.push_back(Ref(name));
     }
     // Hit areas: circles along the strokes, wider than the ink, so a finger that strays a
