@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "src/Audio.h"
+#include "src/Compress.h"
 #include "src/Errors.h"
 #include "src/Fonts.h"
 #include "src/Geometry.h"
@@ -376,6 +377,15 @@ void MakeRecording(const fs::path& path, const std::string& tone = "440") {
 }
 
 }  // namespace
+
+// A fresh build tree has no folder for the clips yet: encoding makes it.
+TEST_F(Fixture, AnOggClipIsWrittenIntoAFolderNotMadeYet) {
+    MakeRecording(dir / "in.wav");
+    const fs::path ogg = dir / "fresh" / "letters" / "baa.ogg";
+    EncodeOgg("sox", (dir / "in.wav").string(), ogg.string(), "letters/baa");
+    EXPECT_TRUE(fs::exists(ogg));
+    EXPECT_FALSE(fs::exists(ogg.string() + ".part.ogg"));
+}
 
 TEST_F(Fixture, ARecordingIsTrimmedAndLevelledLikeTheSynthesisedClips) {
     const fs::path voice = dir / "voice";

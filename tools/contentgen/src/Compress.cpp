@@ -21,6 +21,7 @@ void EncodeOgg(const std::string& sox, const std::string& wavPath, const std::st
                const std::string& what) {
     // Written beside the target and renamed, so an interrupted build leaves no half file.
     const std::string partial = oggPath + ".part.ogg";
+    fs::create_directories(fs::path(oggPath).parent_path());  // a fresh build has no clip folders yet
     RunOrFail({sox, "-R", wavPath, "-t", "vorbis", "-C", "3", partial}, what);
     fs::rename(partial, oggPath);
 }
