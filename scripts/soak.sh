@@ -11,9 +11,10 @@
 #     base is the highest of the first GAMES_BASE rounds (default 2), and no later round may pass
 #     it by 5 %.
 #  3. window (SOAK_WINDOW=1, under Xvfb, real time): the same games tour in a window for
-#     WINDOW_ROUNDS rounds (default 3, about 12 minutes each) and WINDOW_LETTERS letters (default
-#     40), each checked the same way.
-# SOAK_LEGS picks legs (default "letters games", plus "window" with SOAK_WINDOW=1).
+#     WINDOW_ROUNDS rounds (default 3) and WINDOW_LETTERS letters (default 30; more than 28 to
+#     compare anything), each checked the same way.
+# SOAK_LEGS picks legs (default "letters games", plus "window" with SOAK_WINDOW=1; "window" is
+# "window-games window-letters").
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root" || exit 1
@@ -22,6 +23,14 @@ rounds="${ROUNDS:-10}"
 window_rounds="${WINDOW_ROUNDS:-3}"
 window_letters="${WINDOW_LETTERS:-30}"
 legs="${SOAK_LEGS:-letters games${SOAK_WINDOW:+ window}}"
+legs="${legs/window/window-games window-letters}"
+base_rounds="${GAMES_BASE:-2}"
+for n in "$rounds" "$window_rounds"; do
+  if [ "$n" -le "$base_rounds" ]; then
+    echo "soak: ROUNDS and WINDOW_ROUNDS must be more than GAMES_BASE ($base_rounds)"
+    exit 2
+  fi
+done
 build="${1:-build/release}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -106,9 +115,9 @@ for leg in $legs; do
         --prefs "$work/games.db" --log "$work/games.log" --fail-on-error >"$work/games.out" 2>/dev/null
       check_rounds games "$work/games.out" $? "$rounds"
       ;;
-    window)
+    window-games)
       if ! command -v xvfb-run >/dev/null; then
-        echo "soak window: FAILED: xvfb-run is not installed"
+        echo "soak $leg: FAILED: xvfb-run is not installed"
         failed=1
         continue
       fi
@@ -116,13 +125,20 @@ for leg in $legs; do
         --prefs "$work/window-games.db" --log "$work/window-games.log" --fail-on-error \
         >"$work/window-games.out" 2>/dev/null
       check_rounds window-games "$work/window-games.out" $? "$window_rounds"
+      ;;
+    window-letters)
+      if ! command -v xvfb-run >/dev/null; then
+        echo "soak $leg: FAILED: xvfb-run is not installed"
+        failed=1
+        continue
+      fi
       SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x720x24" "$app" --autoplay --letters "$window_letters" \
         --prefs "$work/window-letters.db" --log "$work/window-letters.log" \
         --fail-on-error >"$work/window-letters.out" 2>/dev/null
       check window-letters "$work/window-letters.out" $? letter "${SOAK_BASE:-28}" "$window_letters"
       ;;
     *)
-      echo "soak: unknown leg '$leg' (letters, games, window)"
+      echo "soak: unknown leg '$leg' (letters, games, window, window-games, window-letters)"
       failed=1
       ;;
   esac
