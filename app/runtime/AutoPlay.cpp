@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/core/Input.h"
 #include "engine/core/Object.h"
@@ -26,6 +29,20 @@ static long ResidentKilobytes() {
         std::fclose(f);
     }
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// The allocator's view beside the resident figure: what is in use, what it holds free
+// (fragmentation) and what it mapped apart, in kB, so growth can be told from fragmentation.
+static std::string HeapFigures() {
+#if defined(__GLIBC__)
+    struct mallinfo2 m = mallinfo2();
+    char buf[96];
+    std::snprintf(buf, sizeof buf, ", heap in use %zu kB, free %zu kB, mapped %zu kB", m.uordblks / 1024,
+                  m.fordblks / 1024, m.hblkhd / 1024);
+    return buf;
+#else
+    return "";
+#endif
 }
 
 AutoPlayer::AutoPlayer(engine::Engine& engine, int letters, bool games, int rounds)
@@ -120,7 +137,8 @@ void AutoPlayer::Step(float dt) {
                 // One line per letter: soak runs compare the resident memory between letters. The
                 // figure goes to stdout, not the log, so the run's dump stays the same run to run.
                 engine::Log::Info("autoplay: letter " + std::to_string(done_) + " done");
-                std::printf("autoplay: letter %d done, resident memory %ld kB\n", done_, ResidentKilobytes());
+                std::printf("autoplay: letter %d done, resident memory %ld kB%s\n", done_, ResidentKilobytes(),
+                            HeapFigures().c_str());
                 std::fflush(stdout);
                 cooldown_ = 40;  // the popup's opening pop
             }

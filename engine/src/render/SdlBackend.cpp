@@ -89,12 +89,15 @@ SDL_Texture* SdlBackend::TintedFor(const Texture& t, uint32_t color) {
         if (!asked_.Steady(key, submits_, 1)) return nullptr;
         asked_.Forget(key);
         const size_t bytes = static_cast<size_t>(t.width()) * t.height() * 4;
-        constexpr size_t kBudget = 32u << 20;
-        if (bytes > kBudget / 4) return nullptr;  // a huge texture: modulate it as it is
-        while (!tinted_.empty() && (tintedBytes_ + bytes > kBudget || tinted_.size() >= 64)) {
+        // A huge texture is modulated as it is.
+        if (bytes > kLargestCopy) return nullptr;
+        while (tintedBytes_ + bytes > kCopyBudget || tinted_.size() >= 64) {
             auto oldest = tinted_.begin();
             for (auto i = tinted_.begin(); i != tinted_.end(); ++i)
                 if (i->second.lastUse < oldest->second.lastUse) oldest = i;
+            // Copies drawn in this submit stay: evicting one to make another would remake
+            // both every frame.
+            if (oldest == tinted_.end() || oldest->second.lastUse == submits_) return nullptr;
             tintedBytes_ -= static_cast<size_t>(oldest->second.width) * oldest->second.height * 4;
             SDL_DestroyTexture(oldest->second.texture);
             tinted_.erase(oldest);
@@ -133,12 +136,12 @@ SDL_Texture* SdlBackend::PrescaledFor(const Texture& t, const ScaleKey& key) {
         askedScaled_.Forget(key);
     }
     const size_t bytes = static_cast<size_t>(key.dw) * key.dh * 4;
-    constexpr size_t kBudget = 32u << 20;
-    if (bytes > kBudget / 4) return nullptr;  // a huge quad: not worth keeping
-    while (!scaled_.empty() && (scaledBytes_ + bytes > kBudget || scaled_.size() >= 512)) {
+    if (bytes > kLargestCopy) return nullptr;  // a huge quad: not worth keeping
+    while (scaledBytes_ + bytes > kCopyBudget || scaled_.size() >= 512) {
         auto oldest = scaled_.begin();
         for (auto i = scaled_.begin(); i != scaled_.end(); ++i)
             if (i->second.lastUse < oldest->second.lastUse) oldest = i;
+        if (oldest == scaled_.end() || oldest->second.lastUse == submits_) return nullptr;
         scaledBytes_ -= static_cast<size_t>(oldest->second.width) * oldest->second.height * 4;
         SDL_DestroyTexture(oldest->second.texture);
         scaled_.erase(oldest);

@@ -122,6 +122,9 @@ private:
     std::unordered_map<ScaleKey, Entry, ScaleHash> scaled_;
     AskTable<ScaleKey, ScaleHash> askedScaled_;
     static constexpr uint64_t kSteadyScaleSubmits = 4;
+    // Bytes of tinted copies and of stretched copies each may hold, and the largest single copy:
+    // a glyph page (1024x1024) fits.
+    static constexpr size_t kCopyBudget = 12u << 20, kLargestCopy = 5u << 20;
     size_t scaledBytes_ = 0, tintedBytes_ = 0;
     std::vector<SDL_Vertex> scratch_;
     std::vector<uint8_t> tintPixels_;

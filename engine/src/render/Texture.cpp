@@ -108,11 +108,12 @@ std::vector<Color> Texture::GetPixels() const {
     return out;
 }
 
-void Texture::UpdatePixels(int x, int yTop, int w, int h, const uint8_t* rgba) {
+void Texture::UpdatePixels(int x, int yTop, int w, int h, const uint8_t* rgba, size_t strideBytes) {
     assert(x >= 0 && yTop >= 0 && w >= 0 && h >= 0 && x + w <= width_ && yTop + h <= height_);
+    if (strideBytes == 0) strideBytes = static_cast<size_t>(w) * 4;
     for (int row = 0; row < h; ++row)
-        std::memcpy(&pixels_[(static_cast<size_t>(yTop + row) * width_ + x) * 4],
-                    rgba + static_cast<size_t>(row) * w * 4, static_cast<size_t>(w) * 4);
+        std::memcpy(&pixels_[(static_cast<size_t>(yTop + row) * width_ + x) * 4], rgba + row * strideBytes,
+                    static_cast<size_t>(w) * 4);
     Changed();
 }
 

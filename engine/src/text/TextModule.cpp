@@ -7,8 +7,23 @@
 
 namespace engine {
 
+namespace {
+// Glyphs are kept across scenes (most text repeats), up to a few pages; past that the next
+// scene starts the atlas afresh.
+class TextSystem : public System {
+public:
+    explicit TextSystem(TextService& service) : service_(service) {}
+    void OnSceneUnloaded() override { service_.TrimAtlas(kKeptPages); }
+    static constexpr int kKeptPages = 2;
+
+private:
+    TextService& service_;
+};
+}  // namespace
+
 void RegisterTextModule(Engine& engine) {
     TextService& service = engine.SetService(std::make_unique<TextService>(&engine.assets()));
+    engine.AddSystem(std::make_unique<TextSystem>(service));
     engine.assets().RegisterLoader<Font>(
         [&service](const std::string& name, std::string& error) { return service.LoadFont(name, error); });
     engine.registry().Register<ArabicText>("ArabicText");

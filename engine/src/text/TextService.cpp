@@ -26,19 +26,22 @@ const Texture* TextService::PageTexture(int page) {
         tex = Texture::Create(pg.width, pg.height, pg.pixels, false, "text atlas " + std::to_string(page));
         atlas_.MarkClean(page);
     } else if (pg.dirty) {
-        // Only the block that changed goes over.
+        // Only the block that changed goes over, straight from the page.
         const int w = pg.dirtyX1 - pg.dirtyX0, h = pg.dirtyY1 - pg.dirtyY0;
-        if (w > 0 && h > 0) {
-            uploadScratch_.resize(static_cast<size_t>(w) * h * 4);
-            for (int row = 0; row < h; ++row)
-                std::memcpy(&uploadScratch_[static_cast<size_t>(row) * w * 4],
-                            &pg.pixels[(static_cast<size_t>(pg.dirtyY0 + row) * pg.width + pg.dirtyX0) * 4],
-                            static_cast<size_t>(w) * 4);
-            tex->UpdatePixels(pg.dirtyX0, pg.dirtyY0, w, h, uploadScratch_.data());
-        }
+        if (w > 0 && h > 0)
+            tex->UpdatePixels(pg.dirtyX0, pg.dirtyY0, w, h,
+                              &pg.pixels[(static_cast<size_t>(pg.dirtyY0) * pg.width + pg.dirtyX0) * 4],
+                              static_cast<size_t>(pg.width) * 4);
         atlas_.MarkClean(page);
     }
     return tex.get();
+}
+
+void TextService::TrimAtlas(int pages) {
+    if (atlas_.pageCount() <= pages) return;
+    atlas_.Clear();
+    pageTextures_.clear();
+    atlasGeneration_ = atlas_.generation();
 }
 
 std::string TextService::FindFontFile(const std::string& name) const {

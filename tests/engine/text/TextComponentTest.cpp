@@ -255,6 +255,32 @@ TEST_F(TextScene, PulsingTextReusesFewRasterSizesAndSettlesSharp) {
     }
 }
 
+TEST_F(TextScene, AtlasOfManyPagesStartsAfreshWithTheNextSceneAndTextStillDraws) {
+    const std::string word = WordJson("ArabicText", "بطة", R"(, "color": "#FFFFFF")");
+    Load(word);
+    GlyphAtlas& atlas = engine->GetService<TextService>()->atlas();
+    Render();
+    const int ink = Count(kAll, IsInk);
+    ASSERT_GT(ink, 500);
+    ASSERT_LE(atlas.pageCount(), 1);
+    // Large raster sizes fill pages fast.
+    auto& t = engine->Find("Canvas/Word")->transform();
+    for (float s = 1.5f; atlas.pageCount() <= 3 && s < 6.0f; s += 0.25f) {
+        t.localScale = {s, s, 1};
+        for (int frame = 0; frame < 12; ++frame) Render();
+    }
+    ASSERT_GT(atlas.pageCount(), 3);
+
+    Load(word);  // the same text in a new scene
+    EXPECT_EQ(atlas.pageCount(), 0);
+    Render();
+    EXPECT_EQ(Count(kAll, IsInk), ink);
+    EXPECT_EQ(atlas.pageCount(), 1);
+
+    Load(word);  // a small atlas is kept
+    EXPECT_EQ(atlas.pageCount(), 1);
+}
+
 TEST_F(TextScene, LabelReadsLeftToRightAndDrawsEmojiInColour) {
     Load(WordJson("Label", "Cat 🐱", R"(, "color": "#FFFFFF", "fontSize": 80)"));
     auto* label = engine->Find("Canvas/Word")->GetComponent<Label>();

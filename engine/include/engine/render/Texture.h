@@ -47,8 +47,10 @@ public:
 
     // Rewrites a block of pixels; `rgbaTopDown` has w*h*4 bytes, rows from the top down, and
     // (x, yTop) is the block's top-left corner counted from the image's top-left. GPU copies
-    // are refreshed before their next draw. Used by glyph atlases.
-    void UpdatePixels(int x, int yTop, int w, int h, const uint8_t* rgbaTopDown);
+    // are refreshed before their next draw. Used by glyph atlases. `strideBytes` is the distance
+    // between the block's rows in `rgbaTopDown` (0: w*4), so a block of a larger image goes
+    // over without a copy.
+    void UpdatePixels(int x, int yTop, int w, int h, const uint8_t* rgbaTopDown, size_t strideBytes = 0);
     // Replaces the whole image (the size may change).
     void SetPixels(int width, int height, std::vector<uint8_t> rgbaTopDown);
 

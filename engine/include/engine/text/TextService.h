@@ -28,6 +28,10 @@ public:
     // The texture of atlas page `page`, brought up to date with the atlas first. Owned by the
     // service; valid until the atlas is cleared or the service ends. nullptr for a bad index.
     const Texture* PageTexture(int page);
+    // Empties the atlas when it holds more than `pages` pages, so glyphs of every size a long
+    // session ever showed do not pile up (each page also has its texture and GPU copy). Text
+    // rebuilds its glyphs on its next draw; call it only between frames (a scene change).
+    void TrimAtlas(int pages);
 
     // The file for a font name: "<root>/fonts/NAME.ttf" (or .otf) in each content root, then
     // "<folder>/NAME.ttf" in each of `fontFolders`. "" when none exists.
@@ -50,7 +54,6 @@ private:
     GlyphAtlas atlas_;
     uint64_t atlasGeneration_ = 0;
     std::vector<std::shared_ptr<Texture>> pageTextures_;
-    std::vector<uint8_t> uploadScratch_;
     // Fallback fonts have no fallbacks of their own, so chains never form ownership cycles.
     std::unordered_map<std::string, std::shared_ptr<Font>> fallbacks_;
 };
