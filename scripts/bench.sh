@@ -211,6 +211,16 @@ commit="$(git rev-parse --short HEAD 2>/dev/null || echo unknown)"
   echo "animation events, a sound slot the first time two sounds overlap), a picture drawn for the"
   echo "first time or a quad settling at a new size (the renderer keeps a stretched or tinted copy),"
   echo "and a delayed call whose name is longer than the 15 characters a string holds in place."
+  echo
+  echo "Window memory (the 28-letter robot run in a window under Xvfb, software renderer, one run each"
+  echo "on a loaded machine; the letter lines of \`--autoplay\` print the allocator's figures): 178.8 MB"
+  echo "peak before the window's memory was bounded, 160.2 MB with the fixed mmap threshold, 151.6 MB"
+  echo "with the tinted and stretched copies held to 12 MB each, about 145 MB with the glyph atlas started"
+  echo "afresh at a scene change past two pages; the same run headless peaks near 70 MB, so the 1.3x"
+  echo "budget is not yet met. Of the window's ~110 MB allocated at letter 26 (27 MB heap, 84 MB mapped),"
+  echo "the pictures' renderer copies are ~20 MB, their decoded CPU pixels ~12 MB (kept for targets made"
+  echo "later and for tinted copies), each glyph page 4 MB three times over (atlas, texture, renderer copy),"
+  echo "the tinted and stretched copies up to 24 MB, and one decoded WAV clip 7.5 MB."
 } >docs/PERFORMANCE.md
 
 echo
