@@ -8,6 +8,9 @@ build=${1:-build/release}
 out=${2:-docs/after}
 q="$build/app/quillary"
 mkdir -p "$out"
+# A scratch store per run: screenshots never touch a child's own progress.
+prefs_dir=$(mktemp -d)
+trap 'rm -rf "$prefs_dir"' EXIT
 shots=(
   "main|--scene Main --frames 120"
   "grid|--scene Letters --frames 120"
@@ -31,7 +34,8 @@ for shot in "${shots[@]}"; do
   for size in 1280x720 800x1280; do
     suffix=$([ "$size" = 800x1280 ] && echo "-portrait" || echo "")
     # A robot stopped mid-way says so and exits 1; the frame is still written.
-    "$q" --headless --size "$size" "${args[@]}" --screenshot "$out/$name$suffix.png" >/dev/null 2>&1 || true
+    rm -f "$prefs_dir"/p.db*
+    "$q" --headless --size "$size" --prefs "$prefs_dir/p.db" "${args[@]}" --screenshot "$out/$name$suffix.png" >/dev/null 2>&1 || true
     [ -s "$out/$name$suffix.png" ] || { echo "screenshots: no $out/$name$suffix.png"; exit 1; }
   done
 done
