@@ -22,11 +22,11 @@ namespace {
 class RopeGame : public gametest::GameTest {
 protected:
     // Ropes of `linkRadius` links hanging from hooks at (x, 4), their heads `drop` below.
-    struct Spec {
+    struct RopeSetup {
         float x = 0, drop = 3;
         int slack = 10;
     };
-    void Load(const std::vector<Spec>& ropes, float linkRadius = 0.25f, const std::string& controller = "") {
+    void Load(const std::vector<RopeSetup>& ropes, float linkRadius = 0.25f, const std::string& controller = "") {
         ASSERT_NE(engine.LoadTemplateFromText("TestLink",
                                               R"({"name": "TestLink", "tag": "Link", "components": [
             {"type": "Rigidbody2D"}, {"type": "HingeJoint2D"}, {"type": "Link"}, {"type": "SpriteRenderer"},
