@@ -17,6 +17,7 @@
 #include "game/minigames/balloons/BalloonSpwaner.h"
 #include "runtime/Runtime.h"
 #include "support/CountingAllocator.h"
+#include "support/SceneEngine.h"
 
 using bench::allocations;
 
@@ -26,17 +27,8 @@ constexpr float kSpawnDelay = 0.31f;  // seconds: about 20 balloons in flight
 constexpr int kWarmUpFrames = 900;    // past the first balloons' pictures and the first removals
 
 void BalloonsInFlight(benchmark::State& state, bool render) {
-    const std::filesystem::path prefs =
-        std::filesystem::temp_directory_path() / ("quillary-balloons-bench-" + std::to_string(::getpid()) + ".db");
-    engine::EngineConfig config;
-    config.contentRoots = app::DefaultContentRoots();
-    config.screenWidth = 1280;
-    config.screenHeight = 720;
-    auto eng = std::make_unique<engine::Engine>(config);
-    app::RunOptions options;
-    options.headless = true;
-    options.prefsFile = prefs.string();
-    app::SetUpEngine(*eng, options);
+    const bench::ScratchPrefs prefs("balloons");
+    auto eng = bench::MakeSceneEngine(prefs);
     if (!eng->LoadSceneNow("Balloons")) return state.SkipWithError("scene Balloons did not load");
     eng->Frame(1.0 / 60);
     engine::Object* gc = eng->Find("Game Controller");
@@ -86,8 +78,6 @@ void BalloonsInFlight(benchmark::State& state, bool render) {
         quiet ? static_cast<double>(quietAllocs) / static_cast<double>(quiet) : 0;
     state.counters["budget_ms"] = render ? 4.0 : 0.3;
     eng.reset();
-    std::error_code ec;
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(prefs.string() + suffix, ec);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "game/minigames/snake/Snake.h"
 #include "runtime/Runtime.h"
 #include "support/CountingAllocator.h"
+#include "support/SceneEngine.h"
 
 using bench::allocations;
 
@@ -28,17 +29,8 @@ namespace {
 constexpr int kWarmUpFrames = 600;  // past the first pictures and glyphs, and the idle hint's first showing
 
 void ScenePlaying(benchmark::State& state, const char* scene, bool render) {
-    const std::filesystem::path prefs =
-        std::filesystem::temp_directory_path() / ("quillary-rope-bench-" + std::to_string(::getpid()) + ".db");
-    engine::EngineConfig config;
-    config.contentRoots = app::DefaultContentRoots();
-    config.screenWidth = 1280;
-    config.screenHeight = 720;
-    auto eng = std::make_unique<engine::Engine>(config);
-    app::RunOptions options;
-    options.headless = true;
-    options.prefsFile = prefs.string();
-    app::SetUpEngine(*eng, options);
+    const bench::ScratchPrefs prefs("rope");
+    auto eng = bench::MakeSceneEngine(prefs);
     if (!eng->LoadSceneNow(scene)) return state.SkipWithError("the scene did not load");
     std::unique_ptr<engine::OffscreenTarget> target;
     if (render) {
@@ -79,8 +71,6 @@ void ScenePlaying(benchmark::State& state, const char* scene, bool render) {
     state.counters["allocs_per_frame"] = measured ? static_cast<double>(made) / static_cast<double>(measured) : 0;
     state.counters["budget_ms"] = render ? 4.0 : 0.3;
     eng.reset();
-    std::error_code ec;
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(prefs.string() + suffix, ec);
 }
 
 }  // namespace

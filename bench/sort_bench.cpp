@@ -21,6 +21,7 @@
 #include "game/robot/ScenePlayer.h"
 #include "runtime/Runtime.h"
 #include "support/CountingAllocator.h"
+#include "support/SceneEngine.h"
 
 using bench::allocations;
 
@@ -32,17 +33,8 @@ constexpr int kWarmUpFrames = 1800;  // a whole round of sorting: every picture 
 constexpr int kSettleFrames = 3;
 
 void InPlay(benchmark::State& state, const std::string& scene, bool render) {
-    const std::filesystem::path prefs =
-        std::filesystem::temp_directory_path() / ("quillary-sort-bench-" + std::to_string(::getpid()) + ".db");
-    engine::EngineConfig config;
-    config.contentRoots = app::DefaultContentRoots();
-    config.screenWidth = 1280;
-    config.screenHeight = 720;
-    auto eng = std::make_unique<engine::Engine>(config);
-    app::RunOptions options;
-    options.headless = true;
-    options.prefsFile = prefs.string();
-    app::SetUpEngine(*eng, options);
+    const bench::ScratchPrefs prefs("sort");
+    auto eng = bench::MakeSceneEngine(prefs);
     if (!eng->LoadSceneNow(scene)) return state.SkipWithError(("scene " + scene + " did not load").c_str());
     auto player = game::ScenePlayers::Make(scene, *eng);
     if (!player) return state.SkipWithError(("scene " + scene + " has no robot player").c_str());
@@ -105,8 +97,6 @@ void InPlay(benchmark::State& state, const std::string& scene, bool render) {
     state.counters["budget_ms"] = render ? 4.0 : 0.3;
     player.reset();
     eng.reset();
-    std::error_code ec;
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(prefs.string() + suffix, ec);
 }
 
 }  // namespace
