@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -17,11 +18,14 @@
 #include "engine/core/Object.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Button.h"
+#include "engine/render/Canvas.h"
 #include "engine/render/RectTransform.h"
 #include "engine/ui/BackgroundMusic.h"
+#include "engine/ui/OrientationLayout.h"
 #include "engine/ui/Popup.h"
 #include "engine/ui/SpriteSwapper.h"
 #include "game/letters/ParentGate.h"
+#include "game/minigames/rope/LetterRounds.h"
 #include "game/tracing/Shape.h"
 #include "game/tracing/ShapesManager.h"
 #include "game/tracing_game/ABCGameManager.h"
@@ -287,6 +291,72 @@ TEST(BackKey, EscapeGoesOneScreenUpAndOnTheMainMenuHarmsNothing) {
     }
 }
 
+// Every screen with buttons, and how long it runs before its buttons are measured (the words
+// screen opens with a show).
+struct ScreenWait {
+    const char* scene;
+    int frames;
+};
+constexpr ScreenWait kButtonScreens[] = {
+    {"Main", 600},        {"Letters", 600}, {"LetterWords", 600}, {"Game", 600},   {"Classroom", 60}, {"Balloons", 60},
+    {"PuzzleLevels", 60}, {"Puzzle", 60},   {"Sorting", 60},      {"Tanween", 60}, {"Rope", 60},      {"Snake", 60},
+};
+
+// An overlay button's shorter side in screen pixels, and whether its layout scales it on
+// purpose when the screen turns upright (an OrientationLayout with a scale on it or above it).
+struct ButtonSide {
+    float px;
+    bool rescaledUpright;
+};
+
+bool OnWorldCanvas(const Object& o) {
+    for (const Object* p = &o; p; p = p->parentObject())
+        if (auto* c = p->GetComponent<Canvas>(); c && c->renderMode == RenderMode::WorldSpace) return true;
+    return false;
+}
+
+bool RescaledUpright(const Object& o) {
+    for (const Object* p = &o; p; p = p->parentObject())
+        if (auto* l = p->GetComponent<OrientationLayout>(); l && l->scale > 0) return true;
+    return false;
+}
+
+// Every active overlay button of each screen at one screen size, keyed by screen and button
+// path (the smallest where several share a path).
+std::map<std::string, ButtonSide> ButtonSides(int width, int height) {
+    Log::Clear();
+    Log::SetEcho(false);
+    EngineConfig config;
+    config.contentRoots = app::DefaultContentRoots();
+    config.screenWidth = width;
+    config.screenHeight = height;
+    Engine engine(config);
+    app::RunOptions options;
+    options.headless = true;
+    options.prefsFile =
+        (fs::temp_directory_path() / ("quillary-targets-" + std::to_string(::getpid()) + ".db")).string();
+    app::SetUpEngine(engine, options);
+    std::map<std::string, ButtonSide> sides;
+    for (const ScreenWait& screen : kButtonScreens) {
+        game::ShapesManager::Shape::selectedShapeID = 4;
+        EXPECT_TRUE(engine.LoadSceneNow(screen.scene)) << screen.scene;
+        for (int i = 0; i < screen.frames; ++i) engine.Frame(1.0 / 60);
+        for (Button* b : engine.FindObjectsOfType<Button>()) {
+            auto* rect = dynamic_cast<RectTransform*>(&b->transform());
+            // A world-space canvas's button is sized in world units, with the play area.
+            if (!rect || !b->object().activeInHierarchy() || OnWorldCanvas(b->object())) continue;
+            Vec3 c[4];
+            rect->GetWorldCorners(c);
+            const float px = std::min(std::fabs(c[2].x - c[0].x), std::fabs(c[2].y - c[0].y));
+            const std::string key = std::string(screen.scene) + ": " + b->object().Path();
+            auto [it, fresh] = sides.emplace(key, ButtonSide{px, RescaledUpright(b->object())});
+            if (!fresh) it->second.px = std::min(it->second.px, px);
+        }
+    }
+    for (const char* side : {"", "-wal", "-shm"}) fs::remove(options.prefsFile + side);
+    return sides;
+}
+
 // Big touch targets on every screen shape: no button under 96 px on a 1920x1080 screen, and on
 // others no smaller a share of the screen's short side; upright screens re-flow to keep it.
 TEST(TouchTargets, EveryButtonIsAtLeast96PxAt1080pAndAsLargeElsewhere) {
@@ -294,37 +364,67 @@ TEST(TouchTargets, EveryButtonIsAtLeast96PxAt1080pAndAsLargeElsewhere) {
         int w, h;
     };
     for (Size size : {Size{1920, 1080}, Size{1280, 720}, Size{800, 1280}, Size{720, 1280}}) {
+        const float least = 96.0f * static_cast<float>(std::min(size.w, size.h)) / 1080.0f;
+        const std::map<std::string, ButtonSide> sides = ButtonSides(size.w, size.h);
+        for (const ScreenWait& screen : kButtonScreens) {
+            const std::string prefix = std::string(screen.scene) + ": ";
+            int seen = 0;
+            for (const auto& [key, side] : sides)
+                if (key.rfind(prefix, 0) == 0) {
+                    ++seen;
+                    EXPECT_GE(side.px, least - 0.5f)
+                        << key << " at " << size.w << "x" << size.h << " is " << side.px << " px";
+                }
+            EXPECT_GE(seen, 2) << screen.scene;
+        }
+    }
+}
+
+// A phone turned upright keeps its buttons at the size they had on its side: the canvas turns
+// its reference area rather than shrinking everything to fit the narrow width.
+TEST(TouchTargets, ButtonsKeepTheirSizeWhenThePhoneIsTurnedUpright) {
+    const std::map<std::string, ButtonSide> side = ButtonSides(1280, 800), upright = ButtonSides(800, 1280);
+    int compared = 0;
+    for (const auto& [key, b] : side) {
+        auto it = upright.find(key);
+        // Laid out on one side only (a page of the grid), or made smaller upright on purpose.
+        if (it == upright.end() || b.rescaledUpright) continue;
+        ++compared;
+        EXPECT_GE(it->second.px, 0.9f * b.px)
+            << key << ": " << b.px << " px on its side, " << it->second.px << " upright";
+    }
+    EXPECT_GT(compared, 30);
+}
+
+// The rope game's hooks hang from its beam on any screen: upright, where they hang lower to
+// clear the buttons, the beam comes down with them instead of staying at the top.
+TEST(RopeLayout, TheBeamStaysJustAboveTheHooksOnEitherSide) {
+    struct Case {
+        int w, h;
+        bool hooksLowered;
+    };
+    for (Case c : {Case{1280, 720, false}, Case{800, 1280, true}}) {
         Log::Clear();
         Log::SetEcho(false);
         EngineConfig config;
         config.contentRoots = app::DefaultContentRoots();
-        config.screenWidth = size.w;
-        config.screenHeight = size.h;
+        config.screenWidth = c.w;
+        config.screenHeight = c.h;
         Engine engine(config);
         app::RunOptions options;
         options.headless = true;
         options.prefsFile =
-            (fs::temp_directory_path() / ("quillary-targets-" + std::to_string(::getpid()) + ".db")).string();
+            (fs::temp_directory_path() / ("quillary-rope-" + std::to_string(::getpid()) + ".db")).string();
         app::SetUpEngine(engine, options);
-        const float least = 96.0f * static_cast<float>(std::min(size.w, size.h)) / 1080.0f;
-        for (const char* scene : {"Main", "Letters", "LetterWords", "Game"}) {
-            game::ShapesManager::Shape::selectedShapeID = 4;
-            ASSERT_TRUE(engine.LoadSceneNow(scene));
-            for (int i = 0; i < 600; ++i) engine.Frame(1.0 / 60);  // past the words' opening show
-            int seen = 0;
-            for (Button* b : engine.FindObjectsOfType<Button>()) {
-                auto* rect = dynamic_cast<RectTransform*>(&b->transform());
-                if (!rect || !b->object().activeInHierarchy()) continue;
-                Vec3 c[4];
-                rect->GetWorldCorners(c);
-                const float side = std::min(std::fabs(c[2].x - c[0].x), std::fabs(c[2].y - c[0].y));
-                if (side < 1) continue;  // a world-space canvas's button, sized in world units
-                ++seen;
-                EXPECT_GE(side, least - 0.5f) << scene << " at " << size.w << "x" << size.h << ": "
-                                              << b->object().Path() << " is " << side << " px";
-            }
-            EXPECT_GT(seen, 2) << scene;
-        }
+        ASSERT_TRUE(engine.LoadSceneNow("Rope"));
+        for (int i = 0; i < 5; ++i) engine.Frame(1.0 / 60);
+        auto* rounds = engine.FindObjectOfType<game::CutTheRope::LetterRounds>();
+        Object* beam = engine.Find("Beam");
+        ASSERT_TRUE(rounds && beam && !rounds->rigs.empty());
+        const float hookY = rounds->rigs.front()->transform().position().y;
+        EXPECT_EQ(hookY < rounds->hookHeight - 0.01f, c.hooksLowered) << c.w << "x" << c.h;
+        EXPECT_NEAR(beam->transform().position().y - hookY, 4.55f - rounds->hookHeight, 1e-3f) << c.w << "x" << c.h;
+        for (const auto& e : Log::Entries()) EXPECT_NE(e.level, LogLevel::Error) << e.message;
         for (const char* side : {"", "-wal", "-shm"}) fs::remove(options.prefsFile + side);
     }
 }

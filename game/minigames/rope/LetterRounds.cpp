@@ -57,6 +57,7 @@ void LetterRounds::OnStart() {
         const float width = sprite ? sprite->localBounds().size().x : 0;
         if (width > 0) body->localScale.x = 2 * ViewHalfWidth() / width;
     }
+    if (auto* b = beam.Get()) beamAboveHooks_ = b->position().y - hookHeight;
     // A child who stops playing is shown a finger sweeping across the target's rope.
     if (auto* hint = object().GetComponent<IdleHint>())
         hint->moveSource = [this](engine::Vec3& from, engine::Vec3& to) {
@@ -124,6 +125,12 @@ void LetterRounds::NextRound() {
         if (engine::Camera* camera = engine::Camera::main())
             hookY = std::min(hookHeight, camera->transform().position().y + camera->orthographicSize -
                                              CanvasPixelsToWorld(topMarginPixels) - 0.3f);
+    }
+    // Hooks hung lower (below the buttons) take the beam down with them.
+    if (auto* b = beam.Get()) {
+        engine::Vec3 p = b->position();
+        p.y = hookY + beamAboveHooks_;
+        b->SetPosition(p);
     }
     // Tiles shrink to leave a gap between neighbours.
     const float tileScale = std::clamp((right - left) / float(ropes) / kRoomPerRope, 0.6f, 1.f);
@@ -263,6 +270,7 @@ void LetterRounds::Reflect(engine::Reflector& r) {
     r.Field("ropesParent", ropesParent);
     r.Field("voice", voice);
     r.Field("basketBody", basketBody);
+    r.Field("beam", beam);
     r.Field("summary", summary);
     r.Field("ropesPerRound", ropesPerRound);
     r.Field("targetsToWin", targetsToWin);

@@ -23,6 +23,7 @@ public:
     engine::Ref<engine::Transform> ropesParent;  // where a round's rigs go; the scene root when unset
     engine::Ref<engine::AudioSource> voice;      // says the letters
     engine::Ref<engine::Transform> basketBody;   // stretched to the view's width at start, when set
+    engine::Ref<engine::Transform> beam;         // what the hooks hang from: kept just above them
     engine::Ref<SummaryPopup> summary;           // shows the last target's letter and word picture
     int ropesPerRound = 0;                       // 0: four on a wide view, three on a narrow one
     int targetsToWin = 3;
@@ -66,6 +67,7 @@ private:
     engine::Routine AfterCatch(int letter, bool last);
     engine::Routine FadeOut(engine::Ref<engine::Object> tile);
     int previousTarget_ = -1;
+    float beamAboveHooks_ = 0;  // the beam's height over the hooks, as the scene places them
 };
 
 }  // namespace game::CutTheRope

@@ -284,15 +284,16 @@ void GameController::FillSummary() {
             p = engine.Instantiate(picture->object(), picture->transform().parent())->GetComponent<engine::Image>();
             t = engine.Instantiate(label->object(), label->transform().parent())->GetComponent<engine::ArabicText>();
         }
+        // Picture under the band, letter under it, both clear of the buttons' tops.
         if (auto* r = dynamic_cast<engine::RectTransform*>(&p->transform())) {
-            r->anchoredPosition = {x[i], 145};
-            r->sizeDelta = {170, 170};
+            r->anchoredPosition = {x[i], 155};
+            r->sizeDelta = {160, 160};
         }
         if (auto* r = dynamic_cast<engine::RectTransform*>(&t->transform())) {
-            r->anchoredPosition = {x[i], -5};
-            r->sizeDelta = {240, 190};
+            r->anchoredPosition = {x[i], 10};
+            r->sizeDelta = {240, 160};
         }
-        t->fontSize = 140;
+        t->fontSize = 130;
         if (i == 0) {
             summary->wordPicture = first;
             summary->wordText = LetterText(*letter);
