@@ -9,6 +9,7 @@
 
 #include "engine/core/Input.h"
 #include "engine/prefs/Prefs.h"
+#include "game/tracing/CompoundShape.h"
 #include "game/tracing/ShapesManager.h"
 #include "game/tracing_game/ABCGameManager.h"
 #include "game/tracing_game/LetterComplete.h"
@@ -27,22 +28,26 @@ constexpr int kClosingFrames = 30;
 
 class TracingPlayer final : public RunPlayer {
 public:
-    TracingPlayer(engine::Engine& engine, game::RobotChild::Mode mode) : robot_(engine, mode) {}
+    TracingPlayer(engine::Engine& engine, game::RobotChild::Mode mode, bool word) : robot_(engine, mode), word_(word) {}
     void Step(float dt) override { robot_.Step(dt); }
-    // Done once the child has seen the reward: the popup open and its stars landed.
+    // Done once the child has seen the reward: the popup open and its stars (or the word's
+    // picture) landed.
     bool finished() const override {
         if (!game::RobotChild::CelebrationOpen()) return false;
         game::ABCGameManager* game = game::ABCGameManager::instance.Get();
         game::LetterComplete* celebration = game ? game->letterComplete.Get() : nullptr;
+        if (word_ && !(celebration && celebration->word)) return false;
         return !celebration || celebration->rewardShown;
     }
     std::string Unfinished(int frames) const override {
-        return "--autotrace: the letter was not finished after " + std::to_string(frames) + " frames";
+        return std::string("--autotrace: the ") + (word_ ? "word" : "letter") + " was not finished after " +
+               std::to_string(frames) + " frames";
     }
     int DefaultFrames() const override { return kFramesPerLetter; }
 
 private:
     game::RobotChild robot_;
+    bool word_;
 };
 
 class AppPlayer final : public RunPlayer {
@@ -106,7 +111,7 @@ std::unique_ptr<RunPlayer> MakeRunPlayer(engine::Engine& engine, const RunOption
     if (!options.autotrace.empty()) {
         game::RobotChild::Mode mode = game::RobotChild::Mode::Good;
         game::RobotChild::ParseMode(options.autotrace, mode);
-        return std::make_unique<TracingPlayer>(engine, mode);
+        return std::make_unique<TracingPlayer>(engine, mode, options.word);
     }
     if (options.autoplay) return std::make_unique<AppPlayer>(engine, options.letters, options.games, options.rounds);
     return nullptr;
@@ -191,6 +196,26 @@ bool Run::LetterOutsideCatalogue() const {
     return true;
 }
 
+bool Run::StartWord() {
+    game::ABCGameManager* game = game::ABCGameManager::instance.Get();
+    if (!game) {
+        std::fprintf(stderr, "quillary: --word: the scene '%s' has no tracing game (try --scene Game)\n",
+                     options_.scene.c_str());
+        return false;
+    }
+    if (!game::ABCGameManager::CurrentShortWord()) {
+        const int id = game::ShapesManager::Shape::selectedShapeID;
+        const auto* catalogue = game::ShapesManager::TryGetCurrentShapesManager();
+        const engine::Object* letter = catalogue && id >= 0 && id < static_cast<int>(catalogue->shapes.size())
+                                           ? catalogue->shapes[static_cast<size_t>(id)].prefab.Get()
+                                           : nullptr;
+        std::fprintf(stderr, "quillary: --word: letter %d '%s' has no word of two or three letters to trace\n", id,
+                     letter ? letter->name.c_str() : "?");
+        return false;
+    }
+    return game->BuildWord();
+}
+
 int Run::Start() {
     player_ = MakeRunPlayer(*engine_, options_);
     if (options_.framesGiven)
@@ -214,7 +239,7 @@ bool Run::Step(double dt, double realDt) {
     if (player_) player_->Step(static_cast<float>(dt));
     engine_->Frame(dt, realDt);
     ++frame_;
-    if (frame_ == 1 && LetterOutsideCatalogue()) {
+    if (frame_ == 1 && (LetterOutsideCatalogue() || (options_.word && !StartWord()))) {
         refused_ = true;
         return false;
     }

@@ -53,7 +53,7 @@ public:
     // popup it waits for has had its opening frames.
     bool Step(double dt, double realDt = -1);
     // Saves the preferences and writes the outputs; the exit code of the run (2 when --letter
-    // turned out to be outside the running scene's catalogue).
+    // turned out to be outside the running scene's catalogue, or --word found no word to trace).
     int Finish();
 
     engine::Engine& engine() { return *engine_; }
@@ -63,6 +63,9 @@ public:
 private:
     void ApplyStep(const ScriptStep& step);
     bool LetterOutsideCatalogue() const;
+    // --word: builds the letter's word in the tracing scene; false (the reason printed) when
+    // the scene has no tracing game or the letter no word of two or three letters.
+    bool StartWord();
 
     RunOptions options_;
     std::function<void(engine::Engine&)> extraSetUp_;

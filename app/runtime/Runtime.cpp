@@ -113,6 +113,9 @@ int ParseCommandLine(int argc, char** argv, RunOptions& o) {
         ->check(CLI::Range(1, 1000));
     cli.add_option("--letter", o.letter, "Index of the current letter, set before the scene loads")
         ->check(CLI::Range(0, 100000));
+    cli.add_flag("--word", o.word,
+                 "The tracing scene starts on the letter's word of two or three letters (the one its celebration "
+                 "offers) instead of the letter; with --autotrace the robot traces it to the word's popup");
     cli.add_flag("--report-startup", o.reportStartup, "Print ms from process start to the first rendered frame");
     auto* renderer = cli.add_option("--renderer", o.renderer,
                                     "Window renderer: auto (the GPU when there is one), software or accelerated")
@@ -126,6 +129,10 @@ int ParseCommandLine(int argc, char** argv, RunOptions& o) {
     o.framesGiven = frames->count() > 0;
     if (o.games && !o.autoplay) {
         std::fprintf(stderr, "quillary: --games goes with --autoplay\n");
+        return 2;
+    }
+    if (o.word && o.autoplay) {
+        std::fprintf(stderr, "quillary: --word goes with the tracing scene and --autotrace, not --autoplay\n");
         return 2;
     }
     if (o.rounds != 1 && !o.games) {

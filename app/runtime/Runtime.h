@@ -30,6 +30,7 @@ struct RunOptions {
     std::vector<std::string> contentRoots;  // empty: DefaultContentRoots()
     std::string autotrace;                  // robot child mode ("good", "lift", "leave", "wrong-order"); empty: off
     int letter = -1;                        // current letter index set before the scene loads; -1: unchanged
+    bool word = false;                      // the tracing scene starts on the letter's word instead of the letter
     bool autoplay = false;                  // a robot child plays the app from the first scene for `letters` letters
     int letters = 1;
     bool games = false;             // with autoplay: the tour of every game in the classroom instead of letters

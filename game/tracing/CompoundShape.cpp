@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/render/RectTransform.h"
 #include "game/common/CommonUtil.h"
 #include "game/tracing/Shape.h"
 #include "game/tracing/SingletonManager.h"
@@ -64,6 +65,53 @@ void CompoundShape::Generate() {
                 letters.emplace(key, tpl);
             }
 
+    text = TrimWhitespace(text);
+    std::vector<Row> rows;
+    for (size_t start = 0;;) {
+        size_t nl = text.find('\n', start);
+        const std::string row = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        // Characters are counted in UTF-16 units, so each Arabic letter or mark is one place.
+        Row& placed = rows.emplace_back();
+        for (const std::string& c : CommonUtil::SplitUtf16Units(row)) {
+            auto it = c.empty() ? letters.end() : letters.find(c);
+            placed.push_back(it == letters.end() ? nullptr : it->second);  // a gap keeps its place
+        }
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    Build(rows);
+}
+
+void CompoundShape::GenerateFromLetters(const std::vector<engine::Object*>& templates, float gap) {
+    text = TrimWhitespace(text);
+    Build({});
+    // Each letter takes its own width, so a wide letter does not run into its neighbour.
+    const float scale = transform().lossyScale().x;
+    std::vector<float> widths;
+    float total = 0;
+    for (engine::Object* tpl : templates) {
+        widths.push_back(tpl ? LetterSize(*tpl).x * scale : characterOffset.x * scale);
+        total += widths.back();
+    }
+    if (!templates.empty()) total += gap * scale * static_cast<float>(templates.size() - 1);
+    const engine::Vec3 p = transform().position();
+    float right = p.x + total / 2;  // Arabic reads right to left: the first letter is rightmost
+    for (size_t i = 0; i < templates.size(); ++i) {
+        if (templates[i]) CreateNewShape(templates[i], {right - widths[i] / 2, p.y, 0});
+        right -= widths[i] + gap * scale;
+    }
+}
+
+engine::Vec2 CompoundShape::LetterSize(const engine::Object& letterTemplate) const {
+    engine::Vec2 size{characterOffset.x, characterOffset.y};
+    if (engine::Transform* box = letterTemplate.transform().Find("Content"))
+        if (auto* rect = dynamic_cast<engine::RectTransform*>(box)) size = rect->sizeDelta;
+    const engine::Vec3& scale = letterTemplate.transform().localScale;
+    return {size.x * scale.x, size.y * scale.y};
+}
+
+void CompoundShape::Build(const std::vector<Row>& rows) {
+    auto& eng = engine::Engine::Current();
     for (auto& s : shapes)
         if (Shape* letter = s.Get()) eng.DestroyImmediate(&letter->object());
     shapes.clear();
@@ -72,18 +120,9 @@ void CompoundShape::Generate() {
     for (auto& child : children)
         if (child) eng.DestroyImmediate(child.Get());
 
-    text = TrimWhitespace(text);
     std::string title = text;
     std::replace(title.begin(), title.end(), '\n', ' ');
     object().name = title + "-sentence";
-
-    std::vector<std::string> rows;
-    for (size_t start = 0;;) {
-        size_t nl = text.find('\n', start);
-        rows.push_back(text.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
-        if (nl == std::string::npos) break;
-        start = nl + 1;
-    }
     ApplyScale();
     ApplyOffset();
 
@@ -95,16 +134,15 @@ void CompoundShape::Generate() {
     for (int i = 0; i < rowCount; ++i) {
         float y = p.y + cy * static_cast<float>(rowCount / 2) - cy * static_cast<float>(i) -
                   (rowCount % 2 == 0 ? cy / 2 : 0.0f);
-        // Characters are counted in UTF-16 units, so each Arabic letter or mark is one place.
-        std::vector<std::string> chars = CommonUtil::SplitUtf16Units(rows[static_cast<size_t>(i)]);
-        const int n = static_cast<int>(chars.size());
+        const Row& row = rows[static_cast<size_t>(i)];
+        const int n = static_cast<int>(row.size());
         for (int j = 0; j < n; ++j) {
-            auto it = letters.find(chars[static_cast<size_t>(j)]);
-            if (it == letters.end() || chars[static_cast<size_t>(j)].empty()) continue;  // a gap keeps its place
+            engine::Object* tpl = row[static_cast<size_t>(j)];
+            if (!tpl) continue;
             // Arabic reads right to left: the row's first letter is its rightmost.
             float x =
                 p.x - (cx * static_cast<float>(j) - cx * static_cast<float>(n / 2) + (n % 2 == 0 ? cx / 2 : 0.0f));
-            CreateNewShape(it->second, {x, y, 0});
+            CreateNewShape(tpl, {x, y, 0});
         }
     }
 }

@@ -35,10 +35,23 @@ public:
     void ApplyOffset();
     // Rebuilds the letters from `text` with the spawner's catalogue templates.
     void Generate();
+    // Rebuilds the letters as one row of these letter templates in reading order, the first
+    // rightmost, each as wide as its box (LetterSize) with `gap` between neighbours (units of
+    // the word before its scale), the row centred on the word; `text` only names the word. A
+    // null template leaves a gap of characterOffset.x.
+    void GenerateFromLetters(const std::vector<engine::Object*>& templates, float gap = 0.8f);
+    // A letter template's size in the word's units before its scale: its "Content" box times its
+    // own scale, or characterOffset for a letter without one.
+    engine::Vec2 LetterSize(const engine::Object& letterTemplate) const;
     // Copies `prefab` under this word at world position `pos` and appends its letter.
     void CreateNewShape(engine::Object* prefab, const engine::Vec3& pos);
 
     void Reflect(engine::Reflector& r) override;
+
+private:
+    using Row = std::vector<engine::Object*>;  // letter templates of one row, nullptr for a gap
+    // Replaces everything under the word with `rows`, centred on the word's position.
+    void Build(const std::vector<Row>& rows);
 };
 
 }  // namespace game

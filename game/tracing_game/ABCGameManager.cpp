@@ -52,12 +52,18 @@ void ABCGameManager::Init() {
     CreateShape();
 }
 
-void ABCGameManager::CreateShape() {
+void ABCGameManager::RemoveShown() {
     auto& eng = Eng();
     if (auto* word = eng.FindObjectOfType<CompoundShape>())
         eng.DestroyImmediate(&word->object());
     else if (auto* letter = eng.FindObjectOfType<Shape>())
         eng.DestroyImmediate(&letter->object());
+}
+
+void ABCGameManager::CreateShape() {
+    auto& eng = Eng();
+    RemoveShown();
+    tracingWord = false;
 
     try {
         if (!eng.FindObjectOfType<UserTraceInput>()) {
@@ -111,6 +117,11 @@ void ABCGameManager::Resume() {
 }
 
 void ABCGameManager::Spell() {
+    // While the letter's word is traced, the sound button says the word.
+    if (CompoundShape* word = compoundShape.Get(); tracingWord && word && word->audioClip.Get()) {
+        if (AudioSources* sounds = Sounds()) sounds->PlaySFXClip(word->audioClip, false);
+        return;
+    }
     ShapesManager* catalogue = ShapesManager::TryGetCurrentShapesManager();
     if (!catalogue) return;
     const int id = ShapesManager::Shape::selectedShapeID;
@@ -144,12 +155,14 @@ void ABCGameManager::Reflect(engine::Reflector& r) {
     r.Field("compoundShape", compoundShape);
     r.Field("handSparkles", handSparkles);
     r.Field("letterComplete", letterComplete);
+    r.Field("tracingWord", tracingWord);
     r.Method("NextShape", &ABCGameManager::NextShape);
     r.Method("NextShapeWithoutCreation", &ABCGameManager::NextShapeWithoutCreation);
     r.Method("PreviousShape", &ABCGameManager::PreviousShape);
     r.Method("RepeatShape", &ABCGameManager::RepeatShape);
     r.Method("ResetShape", &ABCGameManager::ResetShape);
     r.Method("HelpUser", &ABCGameManager::HelpUser);
+    r.Method("TraceWord", &ABCGameManager::TraceWord);
     r.Method("EnableHandTracing", &ABCGameManager::EnableHandTracing);
     r.Method("DisableHandTracing", &ABCGameManager::DisableHandTracing);
     r.Method("ShowUserTouchHand", &ABCGameManager::ShowUserTouchHand);

@@ -25,6 +25,7 @@ class LetterComplete;
 class PathObjectMove;
 class Shape;
 class TracingPath;
+class WordExample;
 
 class ABCGameManager : public engine::Component {
 public:
@@ -54,6 +55,7 @@ public:
     engine::Ref<CompoundShape> compoundShape;          // the word shown, or none for a single letter
     engine::Ref<engine::ParticleSystem> handSparkles;  // optional sparkles on the touch hand
     engine::Ref<LetterComplete> letterComplete;        // the celebration on this object
+    bool tracingWord = false;                          // the word shown is the letter's own, built by TraceWord
 
     // What happens to the child's tracing, for observers beside the controller (the progress
     // recorder); the controller itself keeps no record of it.
@@ -62,7 +64,8 @@ public:
         engine::Event<> wrongMove;       // the finger left the letter, or touched a stroke out of turn
         engine::Event<> lift;            // the finger lifted in the middle of a stroke
         engine::Event<> helped;          // help finished a stroke
-        engine::Event<> letterFinished;  // the letter (or the whole word) is finished
+        engine::Event<> letterFinished;  // the letter (or a word of the catalogue) is finished
+        engine::Event<> wordFinished;    // the letter's own word (TraceWord) is finished
     };
     Signals signals;
 
@@ -76,6 +79,17 @@ public:
     void RepeatShape();
     void ResetShape();
     void HelpUser();
+    // The celebration's "trace a word": builds the current letter's short word (ShortWord) in
+    // place of the letter, to be traced letter by letter; nothing when the letter has none.
+    void TraceWord() { BuildWord(); }
+    // As TraceWord; false (nothing changed) when the current letter has no short word.
+    bool BuildWord();
+    // The word a letter offers to trace: of its example words with two or three letters (marks
+    // not counted) whose letters all have templates, the shortest, the first of them in its
+    // list; nullptr when there is none.
+    static WordExample* ShortWord(const Shape& letter);
+    // ShortWord of the current catalogue record's letter, or nullptr.
+    static WordExample* CurrentShortWord();
     // Highlights `s`'s current path and starts the guiding hand on it after traceDelay seconds.
     void StartAutoTracing(Shape* s, float traceDelay);
     void EnableHandTracing();
@@ -117,6 +131,8 @@ public:
 private:
     void Init();
     void CreateShape();
+    // Removes the letter or word shown (at most one object, at once).
+    void RemoveShown();
     void DrawHand(engine::Vec3 clickPosition);
     void DrawBrightEffect(engine::Vec3) {}
     engine::RaycastHit2D HitTest();

@@ -48,6 +48,12 @@ void ABCGameManager::OnShapeComplete() {
         if (engine::Animator* animator = letter->animator.Get()) animator->SetTrigger("Completed");
     }
     if (AudioSources* sounds = Sounds()) sounds->PlayCompletedSFX();
+    // The letter's own word is practice: its letter's stars are earned on the letter alone.
+    if (tracingWord && word) {
+        signals.wordFinished.Invoke();
+        if (LetterComplete* celebration = letterComplete.Get()) celebration->AnimateWord(shape.Get(), word);
+        return;
+    }
     signals.letterFinished.Invoke();
     if (LetterComplete* celebration = letterComplete.Get()) celebration->Animate(shape.Get());
 }

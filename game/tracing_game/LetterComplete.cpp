@@ -4,10 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Time.h"
+#include "engine/render/Image.h"
+#include "engine/render/RectTransform.h"
 #include "engine/ui/Popup.h"
 #include "game/common/AudioSources.h"
+#include "game/letters/WordExample.h"
+#include "game/tracing/CompoundShape.h"
 #include "game/tracing/Shape.h"
+#include "game/tracing_game/ABCGameManager.h"
 #include "game/tracing_game/ProgressRecorder.h"
 
 namespace game {
@@ -26,9 +32,23 @@ engine::Routine PopIn(engine::Ref<engine::Transform> t, float seconds, engine::V
         co_await engine::NextFrame();
     }
 }
+void SetPicture(engine::Object& root, const std::string& path, const engine::Asset<engine::Sprite>& sprite) {
+    if (engine::Transform* t = root.transform().Find(path))
+        if (auto* image = t->object().GetComponent<engine::Image>()) image->sprite = sprite;
+}
 }  // namespace
 
+void LetterComplete::AnimateWord(Shape* last, CompoundShape* finished) {
+    word = finished;
+    Begin(last);
+}
+
 void LetterComplete::Animate(Shape* shape) {
+    word = nullptr;
+    Begin(shape);
+}
+
+void LetterComplete::Begin(Shape* shape) {
     _shape = shape;
     animated = false;
     anim = shape ? shape->object().GetComponent<engine::Animator>() : nullptr;
@@ -53,13 +73,62 @@ engine::Routine LetterComplete::PlayAnimation() {
     }
     starsShown = 0;
     rewardShown = false;
-    if (auto* opener = object().GetComponent<engine::PopupOpener>())
-        if (engine::Popup* popup = opener->OpenPopup()) {
-            const auto* recorder = object().GetComponent<ProgressRecorder>();
-            StartRoutine("Reward",
-                         Reward(engine::Ref<engine::Object>(&popup->object()), recorder ? recorder->lastStars : 0));
+    ShowSideButtons(false);
+    if (CompoundShape* finished = word.Get()) {
+        engine::PopupOpener* opener = wordPopupOpener.Get();
+        if (!opener) opener = object().GetComponent<engine::PopupOpener>();
+        if (engine::Popup* opened = opener ? opener->OpenPopup() : nullptr) {
+            popup = &opened->object();
+            SetPicture(*popup, "Picture", finished->addonPicture);
+            // The way back shows the letter itself.
+            const int id = ShapesManager::Shape::selectedShapeID;
+            if (ShapesManager* catalogue = ShapesManager::TryGetCurrentShapesManager();
+                catalogue && id >= 0 && id < static_cast<int>(catalogue->shapes.size()))
+                SetPicture(*popup, "LetterButton/Picture", catalogue->shapes[static_cast<size_t>(id)].picture);
+            StartRoutine("Reward", WordReward(popup));
         }
+        if (AudioSources* sounds = AudioSources::instance.Get(); sounds && finished->audioClip.Get())
+            sounds->PlaySFXClip(finished->audioClip, false);
+    } else if (auto* opener = object().GetComponent<engine::PopupOpener>()) {
+        if (engine::Popup* opened = opener->OpenPopup()) {
+            popup = &opened->object();
+            OfferWord(*popup);
+            const auto* recorder = object().GetComponent<ProgressRecorder>();
+            StartRoutine("Reward", Reward(popup, recorder ? recorder->lastStars : 0));
+        }
+    }
     animated = true;
+}
+
+void LetterComplete::OfferWord(engine::Object& opened) {
+    engine::Transform* button = opened.transform().Find("WordButton");
+    if (!button) return;
+    if (WordExample* example = ABCGameManager::CurrentShortWord()) {
+        SetPicture(button->object(), "Picture", example->image);
+        return;
+    }
+    // No word to offer: the button goes, and so does its room.
+    button->object().SetActive(false);
+    if (auto* rect = dynamic_cast<engine::RectTransform*>(&opened.transform())) {
+        const auto& eng = engine::Engine::Current();
+        if (eng.screenHeight() > eng.screenWidth())
+            rect->sizeDelta.x -= wordColumnWidth;
+        else
+            rect->sizeDelta.y -= wordRowHeight;
+    }
+}
+
+engine::Routine LetterComplete::WordReward(engine::Ref<engine::Object> opened) {
+    engine::Ref<engine::Transform> big(opened->transform().Find("Picture"));
+    if (big) big->localScale = {0, 0, 1};
+    if (auto* p = opened->GetComponent<engine::Popup>()) co_await engine::WaitSeconds(p->openDuration);
+    if (big) co_await PopIn(big, wordPop, big->localPosition);
+    rewardShown = true;
+}
+
+void LetterComplete::ShowSideButtons(bool show) {
+    for (auto& o : hiddenWhileOpen)
+        if (o) o->SetActive(show);
 }
 
 engine::Routine LetterComplete::Reward(engine::Ref<engine::Object> popup, int stars) {
@@ -94,6 +163,7 @@ void LetterComplete::Cancel() {
 void LetterComplete::ResetAnimation() {
     if (winEffect) winEffect->object().SetActive(false);
     if (backButton) backButton->SetActive(true);
+    ShowSideButtons(true);
 }
 
 void LetterComplete::Reflect(engine::Reflector& r) {
@@ -106,6 +176,13 @@ void LetterComplete::Reflect(engine::Reflector& r) {
     r.Field("starFlight", starFlight);
     r.Field("starsShown", starsShown);
     r.Field("rewardShown", rewardShown);
+    r.Field("hiddenWhileOpen", hiddenWhileOpen);
+    r.Field("wordPopupOpener", wordPopupOpener);
+    r.Field("wordRowHeight", wordRowHeight);
+    r.Field("wordColumnWidth", wordColumnWidth);
+    r.Field("wordPop", wordPop);
+    r.Field("word", word);
+    r.Field("popup", popup);
     r.Method("ResetAnimation", &LetterComplete::ResetAnimation);
 }
 

@@ -50,8 +50,7 @@ bool RobotChild::CelebrationOpen() {
     ABCGameManager* game = ABCGameManager::instance.Get();
     LetterComplete* celebration = game ? game->letterComplete.Get() : nullptr;
     if (!celebration || !celebration->animated) return false;
-    auto* opener = celebration->object().GetComponent<engine::PopupOpener>();
-    engine::Object* popup = opener ? opener->lastPopup() : nullptr;
+    engine::Object* popup = celebration->popup.Get();
     auto* p = popup ? popup->GetComponent<engine::Popup>() : nullptr;
     return p && p->isOpen();
 }

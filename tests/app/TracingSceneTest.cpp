@@ -20,7 +20,9 @@
 #include "engine/text/ArabicText.h"
 #include "engine/ui/Popup.h"
 #include "game/letters/ParentGate.h"
+#include "game/letters/WordExample.h"
 #include "game/parents/TracingModeSwitch.h"
+#include "game/tracing/CompoundShape.h"
 #include "game/tracing/Curve.h"
 #include "game/tracing/DataManager.h"
 #include "game/tracing/Line.h"
@@ -114,6 +116,32 @@ protected:
     game::Shape* shape() const { return game->shape.Get(); }
     game::TracingPath* Path(int i) const { return shape()->tracingPaths[static_cast<size_t>(i)].Get(); }
     game::ProgressRecorder* recorder() const { return game->object().GetComponent<game::ProgressRecorder>(); }
+    game::LetterComplete* celebration() const { return game->letterComplete.Get(); }
+    // The robot traces whatever is shown (a letter, or each letter of a word) until its popup is up.
+    bool TraceToCelebration(int maxFrames = 6000) {
+        game::RobotChild robot(*engine);
+        for (int f = 0; f < maxFrames; ++f) {
+            if (game::RobotChild::CelebrationOpen()) return true;
+            robot.Step(1.0f / 60);
+            engine->Frame(1.0 / 60);
+        }
+        return false;
+    }
+    // A tap on a child of the popup open now.
+    void TapInPopup(const std::string& child) {
+        Object* popup = celebration()->popup.Get();
+        ASSERT_NE(popup, nullptr);
+        Transform* t = popup->transform().Find(child);
+        ASSERT_NE(t, nullptr) << child;
+        ASSERT_TRUE(t->object().activeInHierarchy()) << child;
+        engine->input().QueuePointer(Centre(t->object()), true);
+        Frames(1);
+        engine->input().QueuePointer(Centre(t->object()), false);
+        Frames(1);
+    }
+    game::ShapesManager::Shape& Record(int letter) const {
+        return game::ShapesManager::GetCurrentShapesManager().shapes[static_cast<size_t>(letter)];
+    }
 
     EngineConfig config;
     fs::path prefs;
@@ -277,6 +305,123 @@ TEST_F(TracingScene, ParentCornerSwitchesBetweenFillAndLineTracing) {
     modeSwitch->Toggle();
     EXPECT_EQ(game::DataManager::GetTracingModeValue(), 0);
     EXPECT_EQ(game::ShapesManager::GetCurrentShapesManager().tracingMode, game::ShapesManager::TracingMode::FILL);
+}
+
+// The letter's celebration offers its word; tapping it builds the word in place, right to left,
+// the robot traces it letter by letter to the word's own popup (its picture, its clip), which
+// leaves the letter's stars as they were, and the popup's way back builds the letter again.
+TEST_F(TracingScene, TheLettersWordIsTracedFromItsCelebrationToItsOwnPopup) {
+    Start(11);                 // س, whose short word is سُلَّم
+    Tap("Canvas/HelpButton");  // one help: the letter earns two stars
+    ASSERT_TRUE(TraceToCelebration());
+    ASSERT_EQ(Record(11).starsNumber, game::ShapesManager::Shape::StarsNumber::TWO);
+    Object& previous = engine->Find("Canvas")->transform().Find("PreviousButton")->object();
+    EXPECT_FALSE(previous.activeSelf()) << "the popup covers it on a wide screen";
+    Frames(60);
+    Object* popup = celebration()->popup.Get();
+    auto* picture = popup->transform().Find("WordButton/Picture")->object().GetComponent<Image>();
+    EXPECT_EQ(picture->sprite.name, "words/seen-ladder");
+
+    TapInPopup("WordButton");
+    Frames(30);
+    auto* word = game->compoundShape.Get();
+    ASSERT_NE(word, nullptr);
+    EXPECT_TRUE(game->tracingWord);
+    ASSERT_EQ(word->shapes.size(), 3u);
+    const char* order[] = {"س-seen", "ل-lam", "م-meem"};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(word->shapes[i]->object().name, order[i]);
+        if (i > 0)
+            EXPECT_LT(word->shapes[i]->transform().position().x, word->shapes[i - 1]->transform().position().x)
+                << "the first letter is rightmost";
+    }
+    EXPECT_EQ(game->shape.Get(), word->shapes[0].Get());
+    EXPECT_FALSE(celebration()->popup) << "the letter's popup closed and went";
+    EXPECT_TRUE(previous.activeSelf());
+
+    const int said = Started("words/seen-ladder");
+    ASSERT_TRUE(TraceToCelebration());
+    EXPECT_EQ(celebration()->word.Get(), word);
+    EXPECT_EQ(celebration()->popup->name, "WordPopup");
+    EXPECT_EQ(Started("words/seen-ladder"), said + 1) << "the word is said";
+    EXPECT_EQ(celebration()->popup->transform().Find("Picture")->object().GetComponent<Image>()->sprite.name,
+              "words/seen-ladder");
+    EXPECT_EQ(Record(11).starsNumber, game::ShapesManager::Shape::StarsNumber::TWO) << "a word gives no stars";
+    EXPECT_EQ(game::DataManager::GetShapeStars(11, game::ShapesManager::GetCurrentShapesManager()),
+              game::ShapesManager::Shape::StarsNumber::TWO);
+    for (int i = 0; i < 60 && !celebration()->rewardShown; ++i) Frames(1);
+    EXPECT_TRUE(celebration()->rewardShown);
+
+    TapInPopup("LetterButton");
+    Frames(5);
+    EXPECT_EQ(game->compoundShape.Get(), nullptr);
+    EXPECT_FALSE(game->tracingWord);
+    EXPECT_EQ(game->shape->object().name, "س-seen");
+    EXPECT_FALSE(game->shape->completed);
+    EXPECT_EQ(game::ShapesManager::Shape::selectedShapeID, 11);
+}
+
+// The button is there only for a letter with a word of two or three letters; without one the
+// popup loses the button's row instead of showing a hole.
+TEST_F(TracingScene, TheWordButtonIsOfferedOnlyForAShortWord) {
+    struct Case {
+        int letter;
+        const char* picture;  // nullptr: no button
+    } cases[] = {
+        {27, "words/yaa-hand"},  // ي: يَد, two letters
+        {0, "words/alif-lion"},  // ا: أَسَد, the first of its three-letter words
+        {10, nullptr},           // ز: every word has four letters or more
+    };
+    for (const Case& c : cases) {
+        Start(c.letter);
+        for (int i = 0; i < 8 && !shape()->completed; ++i) {
+            game->HelpUser();
+            Frames(40);
+        }
+        for (int i = 0; i < 600 && !game::RobotChild::CelebrationOpen(); ++i) Frames(1);
+        ASSERT_TRUE(game::RobotChild::CelebrationOpen()) << c.letter;
+        Object* popup = celebration()->popup.Get();
+        Object& button = popup->transform().Find("WordButton")->object();
+        const float height = dynamic_cast<RectTransform*>(&popup->transform())->sizeDelta.y;
+        if (c.picture) {
+            EXPECT_TRUE(button.activeSelf()) << c.letter;
+            EXPECT_EQ(button.transform().Find("Picture")->object().GetComponent<Image>()->sprite.name, c.picture);
+            EXPECT_FLOAT_EQ(height, 790) << c.letter;
+        } else {
+            EXPECT_FALSE(button.activeSelf()) << c.letter;
+            EXPECT_FLOAT_EQ(height, 790 - celebration()->wordRowHeight) << c.letter;
+            game->TraceWord();  // a stray call changes nothing
+            EXPECT_EQ(game->compoundShape.Get(), nullptr);
+            EXPECT_TRUE(shape()->completed);
+        }
+    }
+}
+
+// Reset in the middle of a word starts the whole word again from its first letter, and it still
+// ends in the word's own celebration.
+TEST_F(TracingScene, ResetDuringAWordStartsTheWordAgain) {
+    Start(3);  // ث, whose short word is ثَوْر
+    ASSERT_TRUE(game->BuildWord());
+    Frames(2);
+    auto* word = game->compoundShape.Get();
+    ASSERT_TRUE(word && word->shapes.size() == 3u);
+    game::RobotChild robot(*engine);
+    for (int f = 0; f < 3000 && game->shape.Get() == word->shapes[0].Get(); ++f) {
+        robot.Step(1.0f / 60);
+        engine->Frame(1.0 / 60);
+    }
+    ASSERT_TRUE(word->shapes[0]->completed) << "the first letter is done";
+    Release(GuidePoint(0, 0));  // the robot's finger off the screen
+    Tap("Canvas/ResetButton");
+    Frames(2);
+    for (auto& letter : word->shapes) {
+        EXPECT_FALSE(letter->completed);
+        for (auto& path : letter->tracingPaths) EXPECT_FALSE(path->completed);
+    }
+    EXPECT_EQ(game->shape.Get(), word->shapes[0].Get());
+    EXPECT_TRUE(game->tracingWord);
+    ASSERT_TRUE(TraceToCelebration());
+    EXPECT_EQ(celebration()->word.Get(), word);
 }
 
 }  // namespace
