@@ -397,9 +397,9 @@ TEST_F(TracingScene, TheWordButtonIsOfferedOnlyForAShortWord) {
     }
 }
 
-// Reset in the middle of a word starts the whole word again from its first letter, and it still
-// ends in the word's own celebration.
-TEST_F(TracingScene, ResetDuringAWordStartsTheWordAgain) {
+// Reset in the middle of a word starts the whole word again from its first letter; help and the
+// sound button work on the word as on a letter, and it still ends in the word's own celebration.
+TEST_F(TracingScene, ResetHelpAndSoundDuringAWord) {
     Start(3);  // ث, whose short word is ثَوْر
     ASSERT_TRUE(game->BuildWord());
     Frames(2);
@@ -420,6 +420,15 @@ TEST_F(TracingScene, ResetDuringAWordStartsTheWordAgain) {
     }
     EXPECT_EQ(game->shape.Get(), word->shapes[0].Get());
     EXPECT_TRUE(game->tracingWord);
+
+    Tap("Canvas/HelpButton");
+    Frames(2);
+    EXPECT_TRUE(word->shapes[0]->tracingPaths[0]->completed);
+    EXPECT_EQ(recorder()->helps, 1);
+    const int said = Started("words/thaa-bull");
+    Tap("Canvas/SoundButton");
+    EXPECT_EQ(Started("words/thaa-bull"), said + 1) << "the sound button says the word";
+
     ASSERT_TRUE(TraceToCelebration());
     EXPECT_EQ(celebration()->word.Get(), word);
 }
