@@ -93,8 +93,8 @@ bool ABCGameManager::BuildWord() {
         scale = std::min({1.0f, room / (size.x * parentScale), height * kHeightShare / (size.y * parentScale)});
         if (wide) shift = -width * (kPopupShare - kSideMargin) / 2;
     }
-    word->scaleFactor = scale / aspect;
-    word->sentenceOffset = {shift / parentScale, 0};
+    word->scaleFactor = aspect > 0 ? scale / aspect : scale;
+    word->sentenceOffset = {parentScale > 0 ? shift / parentScale : 0.0f, 0};
     word->GenerateFromLetters(templates, kGap);
 
     compoundShape = word;
