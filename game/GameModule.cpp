@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "game/common/AudioSources.h"
 #include "game/common/CameraFit.h"
+#include "game/common/UprightLayout.h"
 #include "game/letters/AppShell.h"
 #include "game/letters/LetterWordView.h"
 #include "game/letters/LetterWordsController.h"
@@ -89,6 +90,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<TracingModeSwitch>("TracingModeSwitch");
     registry.Register<ThemeChanger>("ThemeChanger");
     registry.Register<CameraFit>("CameraFit");
+    registry.Register<UprightLayout>("UprightLayout");
     SortingImages::RegisterComponents(registry);
     RegisterBalloonsComponents(registry);
     registry.Register<SummaryOpener>("SummaryOpener");

@@ -12,12 +12,14 @@ void CameraFit::Fit() {
     if (!camera) return;
     const float aspect = camera->aspect();
     if (!(aspect > 0)) return;
-    camera->orthographicSize = std::max(minHeight, minWidth / aspect) / 2;
+    const float width = aspect < 1 && uprightMinWidth > 0 ? uprightMinWidth : minWidth;
+    camera->orthographicSize = std::max(minHeight, width / aspect) / 2;
 }
 
 void CameraFit::Reflect(engine::Reflector& r) {
     r.Field("minWidth", minWidth);
     r.Field("minHeight", minHeight);
+    r.Field("uprightMinWidth", uprightMinWidth);
 }
 
 }  // namespace game
