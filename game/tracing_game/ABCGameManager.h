@@ -84,9 +84,9 @@ public:
     void TraceWord() { BuildWord(); }
     // As TraceWord; false (nothing changed) when the current letter has no short word.
     bool BuildWord();
-    // The word a letter offers to trace: of its example words with two or three letters (marks
-    // not counted) whose letters all have templates, the shortest, the first of them in its
-    // list; nullptr when there is none.
+    // The word a letter offers to trace: of its example words with a picture and two or three
+    // letters (marks not counted) that all have templates, the shortest, the first of them in
+    // its list; nullptr when there is none.
     static WordExample* ShortWord(const Shape& letter);
     // ShortWord of the current catalogue record's letter, or nullptr.
     static WordExample* CurrentShortWord();

@@ -29,7 +29,8 @@ WordExample* ABCGameManager::ShortWord(const Shape& letter) {
     for (const auto& ref : letter.words) {
         engine::Object* o = ref.Get();
         auto* word = o ? o->GetComponent<WordExample>() : nullptr;
-        if (!word) continue;
+        // The button shows the word's picture, so a word without one cannot be offered.
+        if (!word || (word->image.name.empty() && !word->image)) continue;
         const size_t n = word->letters.size();
         if (n < 2 || n > 3) continue;
         if (std::any_of(word->letters.begin(), word->letters.end(), [](const auto& l) { return !l.Get(); })) continue;
