@@ -1,5 +1,5 @@
-// The tracing scene while the robot child traces: one frame's update (no drawing), and the
-// stroke smoothing a long line-mode stroke costs per drawn point.
+// The tracing scene while the robot child traces: one frame's update (no drawing), the stroke
+// smoothing a long line-mode stroke costs per drawn point, and the "trace a word" button.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -58,6 +58,39 @@ void BM_TracingFrameWhileRobotTraces(benchmark::State& state) {
 }
 // 0: the three-stroke letter, 1: the three-letter word.
 BENCHMARK(BM_TracingFrameWhileRobotTraces)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The "trace a word" button on the shipped scene: the letter's word built in place of what is
+// shown (three letters, سُلَّم), and the frame in which its letters start.
+void BM_TraceWordButton(benchmark::State& state) {
+    engine::Log::SetEcho(false);
+    const auto prefs =
+        std::filesystem::temp_directory_path() / ("quillary-word-bench-" + std::to_string(::getpid()) + ".db");
+    {
+        engine::EngineConfig config;
+        config.contentRoots = app::DefaultContentRoots();
+        engine::Engine e(config);
+        app::RunOptions options;
+        options.headless = true;
+        options.prefsFile = prefs.string();
+        app::SetUpEngine(e, options);
+        game::ShapesManager::Shape::selectedShapeID = 11;
+        if (!e.LoadSceneNow("Game")) {
+            state.SkipWithError("Game scene missing");
+            return;
+        }
+        const double dt = 1.0 / 60;
+        e.Frame(dt);
+        for (auto _ : state) {
+            if (!game::ABCGameManager::instance->BuildWord()) {
+                state.SkipWithError("no word to build");
+                break;
+            }
+            e.Frame(dt);
+        }
+    }
+    std::filesystem::remove(prefs);
+}
+BENCHMARK(BM_TraceWordButton)->Unit(benchmark::kMicrosecond);
 
 // Line mode smooths the whole stroke after every drawn point.
 void BM_BezierInterpolate300(benchmark::State& state) {
