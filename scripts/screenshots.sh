@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Headless screenshots of every screen, on its side (1280x720) and upright (800x1280), into a
 # folder (docs/after by default): the menus, tracing at its start, half traced and finished,
-# the parent gate, the classroom and each game mid-play.
+# the letter's word being traced and finished, the parent gate, the classroom and each game
+# mid-play.
 # Usage: scripts/screenshots.sh [build-dir] [out-dir]
 set -euo pipefail
 build=${1:-build/release}
@@ -18,6 +19,8 @@ shots=(
   "tracing-start|--scene Game --letter 3 --frames 60"
   "tracing-half|--scene Game --letter 3 --autotrace --frames 70"
   "celebration|--scene Game --autotrace"
+  "word|--scene Game --letter 11 --word --frames 60"
+  "word-finished|--scene Game --letter 11 --word --autotrace"
   "parent-gate|--scene Main --frames 60 --call 10@Canvas/ParentButton:Button.Press"
   "classroom|--scene Classroom --frames 120"
   "balloons|--scene Balloons --autoplay --frames 300"
