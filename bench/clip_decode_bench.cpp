@@ -1,5 +1,6 @@
-// Loading a shipped clip: the mixer decodes it whole when it is first played. Effects and the
-// music ship as WAV, speech as Ogg.
+// Loading a shipped clip: effects (WAV) and speech (Ogg) are decoded whole, while their scene
+// loads or on their first play; the music (Ogg) is only opened and measured, and streamed
+// while it plays.
 // Run: build/release/bench/clip_decode_bench
 #include <benchmark/benchmark.h>
 
@@ -23,7 +24,7 @@ std::string Shipped(const std::string& clip) {
     return "";
 }
 
-void BM_DecodeClip(benchmark::State& state, const std::string& clip) {
+void BM_DecodeClip(benchmark::State& state, const std::string& clip, ClipKind kind) {
     Log::SetEcho(false);
     AudioMixerOptions options;
     options.openDevice = false;
@@ -36,7 +37,7 @@ void BM_DecodeClip(benchmark::State& state, const std::string& clip) {
     std::string error;
     double seconds = 0;
     for (auto _ : state) {
-        auto c = mixer.LoadClip(path, clip, error);
+        auto c = mixer.LoadClip(path, clip, error, kind);
         if (!c) {
             state.SkipWithError(error.c_str());
             return;
@@ -48,10 +49,14 @@ void BM_DecodeClip(benchmark::State& state, const std::string& clip) {
     state.counters["file_kB"] = static_cast<double>(std::filesystem::file_size(path)) / 1024.0;
 }
 
-BENCHMARK_CAPTURE(BM_DecodeClip, effect_wav, std::string("sfx/correct"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_DecodeClip, letter_ogg, std::string("letters/baa"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_DecodeClip, word_ogg_longest, std::string("words/ghain-gorilla"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_DecodeClip, music_wav, std::string("music/background"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DecodeClip, effect_wav, std::string("sfx/correct"), ClipKind::Effect)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DecodeClip, letter_ogg, std::string("letters/baa"), ClipKind::Other)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DecodeClip, word_ogg_longest, std::string("words/ghain-gorilla"), ClipKind::Other)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DecodeClip, music_ogg_stream_open, std::string("music/background"), ClipKind::Music)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

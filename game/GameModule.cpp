@@ -1,6 +1,7 @@
 #include "game/GameModule.h"
 
 #include "engine/core/Engine.h"
+#include "engine/ui/UiModule.h"
 #include "game/common/AudioSources.h"
 #include "game/common/CameraFit.h"
 #include "game/common/UprightLayout.h"
@@ -29,6 +30,7 @@
 #include "game/robot/ScenePlayer.h"
 #include "game/tracing/CompoundShape.h"
 #include "game/tracing/Curve.h"
+#include "game/tracing/DataManager.h"
 #include "game/tracing/Line.h"
 #include "game/tracing/LineAnimation.h"
 #include "game/tracing/MainManager.h"
@@ -106,3 +108,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     RegisterSnakeComponents(registry);
 }
 }  // namespace game
+
+void game::RegisterGameSoundSwitches(engine::Engine& engine) {
+    engine::AddEffectsMuteKey(engine, DataManager::GetSFXMuteStrKey(), 1);
+}

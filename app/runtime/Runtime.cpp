@@ -72,6 +72,7 @@ void SetUpEngine(engine::Engine& engine, const RunOptions& options) {
     engine::RegisterPhysicsModule(engine);
     engine::RegisterUiModule(engine);
     game::RegisterGameComponents(engine.registry());
+    game::RegisterGameSoundSwitches(engine);
 }
 
 int ParseCommandLine(int argc, char** argv, RunOptions& o) {

@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,10 @@ namespace engine {
 namespace {
 
 constexpr int kSilentChunk = 256;
+
+// Mixers whose device is open and awake. The device is process-wide: one mixer puts it to
+// sleep only when it is the only one using it.
+std::atomic<int> gAwakeMixers{0};
 
 bool InitAudioSubsystem(std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) return true;
@@ -51,9 +56,10 @@ bool SilentDriver() {
 }
 
 bool OpenMixer(const AudioMixerOptions& o, std::string& error) {
-    // Closing a device waits for two buffers: keep them short where nobody listens, so
-    // tests that make many engines stay fast.
-    const int chunk = SilentDriver() ? std::min(o.chunkSize, kSilentChunk) : o.chunkSize;
+    // Closing a device waits for two buffers: keep them short where no device was asked for,
+    // so tests that make many engines stay fast. A window on the silent driver keeps the real
+    // buffer size (short buffers wake its thread four times as often).
+    const int chunk = SilentDriver() && !o.openDevice ? std::min(o.chunkSize, kSilentChunk) : o.chunkSize;
     if (Mix_OpenAudio(o.frequency, AUDIO_S16SYS, o.channels, chunk) == 0) return true;
     error = Mix_GetError();
     return false;
@@ -61,6 +67,19 @@ bool OpenMixer(const AudioMixerOptions& o, std::string& error) {
 
 int ToMixVolume(float v) {
     return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+struct DeviceFormat {
+    int frequency = 0;
+    int bytesPerFrame = 0;
+    bool operator==(const DeviceFormat&) const = default;
+};
+
+DeviceFormat QueryFormat() {
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&freq, &format, &channels);
+    return {freq, channels * static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8)};
 }
 
 void AppendJsonString(std::string& out, const std::string& s) {
@@ -147,15 +166,15 @@ AudioMixer::AudioMixer(AudioMixerOptions options) : options_(options) {
     if (open_) {
         const char* d = SDL_GetCurrentAudioDriver();
         driver_ = d ? d : "";
-        int freq = 0, channels = 0;
-        Uint16 format = 0;
-        Mix_QuerySpec(&freq, &format, &channels);
-        deviceFrequency_ = freq;
-        deviceBytesPerFrame_ = channels * static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8);
+        const DeviceFormat f = QueryFormat();
+        deviceFrequency_ = f.frequency;
+        deviceBytesPerFrame_ = f.bytesPerFrame;
+        ++gAwakeMixers;
         // Channels are process-wide: never shrink them under another mixer's voices.
         if (Mix_AllocateChannels(-1) < options_.voices) Mix_AllocateChannels(options_.voices);
         channelVoice_.assign(static_cast<size_t>(Mix_AllocateChannels(-1)), 0);
         channelVolume_.assign(channelVoice_.size(), 0);
+        channelKind_.assign(channelVoice_.size(), ClipKind::Other);
     }
     audible_ = open_ && driver_ != "dummy" && driver_ != "disk";
     if (audible_) {
@@ -169,21 +188,121 @@ AudioMixer::AudioMixer(AudioMixerOptions options) : options_(options) {
 }
 
 AudioMixer::~AudioMixer() {
-    if (open_) {
+    if (closer_.joinable()) closer_.join();
+    if (open_ && !asleep_) {
+        StopStream();
         Mix_HaltChannel(-1);
         Mix_CloseAudio();
+        --gAwakeMixers;
     }
     if (sdlInit_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-std::shared_ptr<AudioClip> AudioMixer::LoadClip(const std::string& path, const std::string& name, std::string& error) {
+void AudioMixer::HoldAwake() {
+    Wake();
+    ++holds_;
+}
+
+void AudioMixer::ReleaseAwake() {
+    --holds_;
+}
+
+bool AudioMixer::Sounding() const {
+    return Mix_Playing(-1) > 0 || (stream_.music && Mix_PlayingMusic());
+}
+
+void AudioMixer::Update() {
+    if (!open_ || asleep_ || !mayClose_ || options_.idleSleepUs <= 0 || !clock_) return;
+    if (Sounding() || holds_ > 0) {
+        silentSinceUs_ = -1;
+        return;
+    }
+    const int64_t now = NowUs();
+    if (silentSinceUs_ < 0 || now < silentSinceUs_) {
+        silentSinceUs_ = now;
+        return;
+    }
+    if (now - silentSinceUs_ >= options_.idleSleepUs && gAwakeMixers == 1) Sleep();
+}
+
+void AudioMixer::Sleep() {
+    StopStream();  // its voice stays: it starts again where the clock says when it is heard
+    Mix_HaltChannel(-1);
+    std::fill(channelVoice_.begin(), channelVoice_.end(), 0);
+    asleep_ = true;
+    ++sleeps_;
+    --gAwakeMixers;
+    silentSinceUs_ = -1;
+    // Closing waits for the device's last buffers (tens of milliseconds): not on the frame.
+    closer_ = std::thread([] { Mix_CloseAudio(); });
+}
+
+void AudioMixer::Wake() {
+    if (!asleep_) return;
+    if (closer_.joinable()) closer_.join();
+    asleep_ = false;
+    silentSinceUs_ = -1;
+    std::string why;
+    if (!OpenMixer(options_, why)) {
+        Log::Warning("Audio: the device did not open again (" + why + "); running silently");
+        open_ = false;
+        audible_ = false;
+        return;
+    }
+    ++gAwakeMixers;
+    if (QueryFormat() != DeviceFormat{deviceFrequency_, deviceBytesPerFrame_}) {
+        // Clips already decoded are in the old format; keep this device open from now on.
+        Log::Warning("Audio: the device came back in another format; it stays open from now on");
+        mayClose_ = false;
+    }
+    if (Mix_AllocateChannels(-1) < static_cast<int>(channelVoice_.size()))
+        Mix_AllocateChannels(static_cast<int>(channelVoice_.size()));
+}
+
+std::shared_ptr<AudioClip> AudioMixer::LoadClip(const std::string& path, const std::string& name, std::string& error,
+                                                ClipKind kind) {
+    if (kind == ClipKind::Music && open_) return OpenStream(path, name, error);
     SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
     if (!rw) {
         error = path + ": cannot open audio file (" + SDL_GetError() + ")";
         return nullptr;
     }
     auto clip = Decode(rw, name, path, error);
-    if (clip) clip->path_ = path;
+    if (clip) {
+        clip->path_ = path;
+        clip->kind_ = kind;
+    }
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioMixer::OpenStream(const std::string& path, const std::string& name,
+                                                  std::string& error) {
+    Wake();
+    if (!open_) {
+        auto measured = LoadClip(path, name, error, ClipKind::Other);
+        if (measured) measured->kind_ = ClipKind::Music;
+        return measured;
+    }
+    // Opened once to check and measure it; it is opened again each time it starts to sound.
+    Mix_Music* music = Mix_LoadMUS(path.c_str());
+    if (!music) {
+        error = path + ": not a music file the mixer can stream (" + Mix_GetError() + ")";
+        return nullptr;
+    }
+    const double seconds = Mix_MusicDuration(music);
+    Mix_FreeMusic(music);
+    if (!(seconds > 0)) {
+        error = path + ": the music file has no length the mixer can read";
+        return nullptr;
+    }
+    std::shared_ptr<AudioClip> clip(new AudioClip());
+    clip->name_ = name;
+    clip->path_ = path;
+    clip->kind_ = ClipKind::Music;
+    clip->streamed_ = true;
+    clip->lengthUs_ = std::llround(seconds * 1e6);
+    clip->frequency_ = deviceFrequency_;
+    clip->frames_ = std::llround(seconds * deviceFrequency_);
     return clip;
 }
 
@@ -202,6 +321,7 @@ std::shared_ptr<AudioClip> AudioMixer::Decode(void* rwp, const std::string& name
     auto* rw = static_cast<SDL_RWops*>(rwp);
     std::shared_ptr<AudioClip> clip(new AudioClip());
     clip->name_ = name;
+    if (open_) Wake();
     if (open_) {
         // Closed here, not by the mixer: SDL_mixer leaks the source of a file it does not
         // recognise at all (a text file named .wav).
@@ -212,6 +332,8 @@ std::shared_ptr<AudioClip> AudioMixer::Decode(void* rwp, const std::string& name
             return nullptr;
         }
         clip->chunk_ = chunk;
+        clip->bytes_ = chunk->alen;
+        ++decodes_;
         clip->frequency_ = deviceFrequency_;
         clip->frames_ = deviceBytesPerFrame_ > 0 ? chunk->alen / deviceBytesPerFrame_ : 0;
     } else {
@@ -239,14 +361,72 @@ int AudioMixer::ChannelOf(VoiceId voice) const {
     return -1;
 }
 
+int AudioMixer::MixLevel(float volume, ClipKind kind) const {
+    if (masterMute_ || (kind == ClipKind::Effect && effectsMute_)) return 0;
+    return ToMixVolume(volume * masterVolume_);
+}
+
 void AudioMixer::ApplyVolume(int channel) {
-    const float v = masterMute_ ? 0.0f : channelVolume_[static_cast<size_t>(channel)] * masterVolume_;
-    Mix_Volume(channel, ToMixVolume(v));
+    const auto c = static_cast<size_t>(channel);
+    Mix_Volume(channel, MixLevel(channelVolume_[c], channelKind_[c]));
+}
+
+bool AudioMixer::StartStream(int64_t offsetUs) {
+    auto* music = Mix_LoadMUS(stream_.path.c_str());
+    if (!music) {
+        Log::Warning("Audio: cannot stream \"" + stream_.name + "\": " + Mix_GetError());
+        return false;
+    }
+    if (Mix_FadeInMusicPos(music, stream_.loop ? -1 : 0, 0, static_cast<double>(offsetUs) * 1e-6) < 0) {
+        Log::Warning("Audio: cannot play \"" + stream_.name + "\": " + Mix_GetError());
+        Mix_FreeMusic(music);
+        return false;
+    }
+    stream_.music = music;
+    return true;
+}
+
+void AudioMixer::StopStream() {
+    if (!stream_.music) return;
+    Mix_HaltMusic();
+    Mix_FreeMusic(static_cast<Mix_Music*>(stream_.music));
+    stream_.music = nullptr;
+}
+
+void AudioMixer::ApplyMusicVolume() {
+    if (!stream_.voice || !open_) return;
+    const int level = MixLevel(stream_.volume, ClipKind::Music);
+    if (level == 0) {
+        // Silent music does not keep the device awake; it goes on from the clock's position.
+        StopStream();
+        return;
+    }
+    if (!stream_.music) {
+        int64_t offset = std::max<int64_t>(0, NowUs() - stream_.startUs);
+        if (stream_.loop && stream_.lengthUs > 0) offset %= stream_.lengthUs;
+        if (!stream_.loop && offset >= stream_.lengthUs) return;  // it has ended meanwhile
+        Wake();
+        if (!open_) return;
+        Mix_VolumeMusic(level);
+        if (!StartStream(offset)) stream_.voice = 0;
+        return;
+    }
+    Mix_VolumeMusic(level);
 }
 
 VoiceId AudioMixer::StartVoice(const AudioClip& clip, float volume, bool loop) {
     const VoiceId id = ++nextVoice_;
-    if (!open_ || !clip.chunk_) return id;
+    if (!open_) return id;
+    if (clip.streamed_) {
+        StopStream();
+        stream_ = Stream{id, clip.path_, clip.name_, clip.lengthUs_, NowUs(), loop, volume, nullptr};
+        ApplyMusicVolume();
+        return id;
+    }
+    if (!clip.chunk_) return id;
+    if (clip.kind_ == ClipKind::Effect && effectsMute_) return id;  // nothing to hear: the device may sleep on
+    Wake();
+    if (!open_) return id;
     auto* chunk = static_cast<Mix_Chunk*>(clip.chunk_);
     int channel = -1;
     for (int attempt = 0; attempt < 2 && channel < 0; ++attempt) {
@@ -256,11 +436,13 @@ VoiceId AudioMixer::StartVoice(const AudioClip& clip, float volume, bool loop) {
             Mix_AllocateChannels(now * 2);
             channelVoice_.resize(static_cast<size_t>(now) * 2, 0);
             channelVolume_.resize(channelVoice_.size(), 0);
+            channelKind_.resize(channelVoice_.size(), ClipKind::Other);
         }
     }
     if (channel < 0) return id;
     channelVoice_[static_cast<size_t>(channel)] = id;
     channelVolume_[static_cast<size_t>(channel)] = volume;
+    channelKind_[static_cast<size_t>(channel)] = clip.kind_;
     ApplyVolume(channel);  // before the first sample is mixed
     if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
         Log::Warning("Audio: cannot play \"" + clip.name() + "\": " + Mix_GetError());
@@ -270,6 +452,11 @@ VoiceId AudioMixer::StartVoice(const AudioClip& clip, float volume, bool loop) {
 }
 
 void AudioMixer::StopVoice(VoiceId voice) {
+    if (voice != 0 && voice == stream_.voice) {
+        StopStream();
+        stream_ = Stream{};
+        return;
+    }
     const int channel = ChannelOf(voice);
     if (channel < 0) return;
     Mix_HaltChannel(channel);
@@ -277,6 +464,11 @@ void AudioMixer::StopVoice(VoiceId voice) {
 }
 
 void AudioMixer::SetVoiceVolume(VoiceId voice, float volume) {
+    if (voice != 0 && voice == stream_.voice) {
+        stream_.volume = volume;
+        ApplyMusicVolume();
+        return;
+    }
     const int channel = ChannelOf(voice);
     if (channel < 0) return;
     channelVolume_[static_cast<size_t>(channel)] = volume;
@@ -284,29 +476,49 @@ void AudioMixer::SetVoiceVolume(VoiceId voice, float volume) {
 }
 
 void AudioMixer::StopAllVoices() {
-    if (open_) Mix_HaltChannel(-1);
+    StopStream();
+    stream_ = Stream{};
+    if (open_ && !asleep_) Mix_HaltChannel(-1);
     std::fill(channelVoice_.begin(), channelVoice_.end(), 0);
 }
 
 int AudioMixer::VoiceLevel(VoiceId voice) const {
+    if (voice != 0 && voice == stream_.voice) return stream_.music ? Mix_VolumeMusic(-1) : 0;
     const int channel = ChannelOf(voice);
     return channel < 0 ? -1 : Mix_Volume(channel, -1);
 }
 
+double AudioMixer::MusicPosition() const {
+    if (!stream_.music || asleep_) return -1;
+    return Mix_GetMusicPosition(static_cast<Mix_Music*>(stream_.music));
+}
+
 int AudioMixer::ActiveVoiceCount() const {
-    return open_ ? Mix_Playing(-1) : 0;
+    if (!open_ || asleep_) return 0;
+    return Mix_Playing(-1) + (stream_.music && Mix_PlayingMusic() ? 1 : 0);
 }
 
 void AudioMixer::SetMasterVolume(float volume) {
     masterVolume_ = std::clamp(volume, 0.0f, 1.0f);
-    for (size_t i = 0; i < channelVoice_.size(); ++i)
-        if (channelVoice_[i]) ApplyVolume(static_cast<int>(i));
+    ApplyAllVolumes();
 }
 
 void AudioMixer::SetMasterMute(bool mute) {
     masterMute_ = mute;
-    for (size_t i = 0; i < channelVoice_.size(); ++i)
-        if (channelVoice_[i]) ApplyVolume(static_cast<int>(i));
+    ApplyAllVolumes();
+}
+
+void AudioMixer::SetEffectsMute(bool mute) {
+    if (mute == effectsMute_) return;
+    effectsMute_ = mute;
+    ApplyAllVolumes();
+}
+
+void AudioMixer::ApplyAllVolumes() {
+    if (!asleep_)
+        for (size_t i = 0; i < channelVoice_.size(); ++i)
+            if (channelVoice_[i]) ApplyVolume(static_cast<int>(i));
+    ApplyMusicVolume();
 }
 
 std::string AudioMixer::StartedSoundsJson() const {

@@ -587,6 +587,7 @@ bool Engine::DoLoadScene(const std::string& name, const std::string* text, const
     loader.ResolveRefs();
     active_ = std::move(scene);
     active_->live_ = true;
+    for (auto& s : systems_) s->OnSceneBuilt(*active_);
 
     std::vector<Component*> wake, sleep;
     for (auto& r : active_->roots_) CollectActivation(*r, true, wake, sleep);

@@ -9,6 +9,8 @@ namespace engine {
 namespace {
 
 const std::string kSounds = std::string(QUILLARY_TEST_CONTENT) + "/sounds/";
+// The dummy device closes in two buffers: short ones keep the tests fast.
+const AudioMixerOptions kShortBuffers{.chunkSize = 256};
 
 size_t AudioLogLines() {
     size_t n = 0;
@@ -28,7 +30,7 @@ TEST(AudioMixer, WithoutADeviceRunsSilentlyWithOneLogLine) {
 }
 
 TEST(AudioMixer, DecodesWavAndOggWithLengthsFromTheSamples) {
-    AudioMixer mixer;
+    AudioMixer mixer(kShortBuffers);
     std::string error;
     auto wav = mixer.LoadClip(kSounds + "tone_half.wav", "tone_half", error);
     ASSERT_TRUE(wav) << error;
@@ -42,7 +44,7 @@ TEST(AudioMixer, DecodesWavAndOggWithLengthsFromTheSamples) {
 }
 
 TEST(AudioMixer, BadFilesGiveErrorsNamingTheFile) {
-    AudioMixer mixer;
+    AudioMixer mixer(kShortBuffers);
     for (const char* file : {"missing.wav", "broken.wav"}) {
         std::string error;
         EXPECT_FALSE(mixer.LoadClip(kSounds + file, "x", error));
@@ -55,7 +57,7 @@ TEST(AudioMixer, BadFilesGiveErrorsNamingTheFile) {
 }
 
 TEST(AudioMixer, VoicesFollowVolumeAndTheMasterSwitch) {
-    AudioMixer mixer;
+    AudioMixer mixer(kShortBuffers);
     ManualAudioClock clock;
     mixer.SetClock(&clock);
     std::string error;
@@ -78,8 +80,23 @@ TEST(AudioMixer, VoicesFollowVolumeAndTheMasterSwitch) {
     EXPECT_EQ(mixer.VoiceLevel(voice), -1);
 }
 
+TEST(AudioMixer, TheEffectsSwitchSilencesEffectsAndNothingElse) {
+    AudioMixer mixer(kShortBuffers);
+    std::string error;
+    auto effect = mixer.LoadClip(kSounds + "sfx/tick.wav", "sfx/tick", error, ClipKind::Effect);
+    auto speech = mixer.LoadClip(kSounds + "tone_half.wav", "tone_half", error);
+    ASSERT_TRUE(effect && speech) << error;
+    const VoiceId before = mixer.StartVoice(*effect, 1, true);
+    mixer.SetEffectsMute(true);
+    EXPECT_EQ(mixer.VoiceLevel(before), 0) << "an effect already playing falls silent";
+    EXPECT_EQ(mixer.VoiceLevel(mixer.StartVoice(*effect, 1, false)), -1) << "a new one is not even started";
+    EXPECT_EQ(mixer.VoiceLevel(mixer.StartVoice(*speech, 1, false)), 128);
+    mixer.SetEffectsMute(false);
+    EXPECT_EQ(mixer.VoiceLevel(before), 128);
+}
+
 TEST(AudioMixer, ManyOverlappingVoicesGrowTheChannels) {
-    AudioMixer mixer(AudioMixerOptions{.voices = 2});
+    AudioMixer mixer(AudioMixerOptions{.chunkSize = 256, .voices = 2});
     std::string error;
     auto clip = mixer.LoadClip(kSounds + "tone_half.wav", "tone_half", error);
     ASSERT_TRUE(clip) << error;

@@ -18,7 +18,7 @@ struct AudioSourceTest : ::testing::Test {
     void SetUp() override {
         Log::Clear();
         Log::SetEcho(false);
-        RegisterAudioModule(engine);
+        RegisterAudioModule(engine, AudioMixerOptions{.chunkSize = 256});
     }
     AudioSource* Load(const std::string& fields) {
         const std::string json = R"({"objects": [{"name": "Canvas", "children": [{"name": "Speaker",
@@ -154,6 +154,85 @@ TEST_F(AudioSourceTest, CopiesTakeSettingsNotPlayback) {
     EXPECT_NE(c->player().main().voice, s->player().main().voice);
     engine.DestroyImmediate(copy);
     EXPECT_TRUE(s->isPlaying());
+}
+
+// The device sleeps after two seconds of silence on the engine clock and wakes inside the call
+// that starts the next sound; a press wakes it ahead of the sound it likely asks for.
+TEST_F(AudioSourceTest, TheDeviceSleepsWhileSilentAndWakesForTheNextSoundInTheSameCall) {
+    auto* s = Load(R"("clip": "tone_quarter", "playOnAwake": false)");
+    ASSERT_TRUE(s);
+    for (int i = 0; i < 60; ++i) engine.Frame(1.0 / 60);
+    EXPECT_FALSE(mixer().asleep());
+    for (int i = 0; i < 65; ++i) engine.Frame(1.0 / 60);
+    ASSERT_TRUE(mixer().asleep());
+    EXPECT_EQ(mixer().ActiveVoiceCount(), 0);
+
+    s->Play();  // mid-frame, as a tap's handler plays it
+    EXPECT_FALSE(mixer().asleep());
+    EXPECT_EQ(mixer().VoiceLevel(s->player().main().voice), 128);
+    EXPECT_EQ(mixer().ActiveVoiceCount(), 1) << "on the device in the call that asked for it";
+
+    s->Stop();
+    for (int i = 0; i < 125; ++i) engine.Frame(1.0 / 60);
+    ASSERT_TRUE(mixer().asleep());
+    engine.input().QueuePointer({10, 10}, true);
+    engine.Frame(1.0 / 60);
+    EXPECT_FALSE(mixer().asleep()) << "a press wakes the device before its sound is asked for";
+    EXPECT_EQ(mixer().sleepCount(), 2);
+}
+
+// Music is streamed from its file, never decoded whole. Muted, it stops keeping the device
+// awake; heard again, it goes on where the engine clock says it is.
+TEST_F(AudioSourceTest, MusicIsStreamedAndMutedMusicLetsTheDeviceSleep) {
+    auto* s = Load(R"("clip": "music/tune", "loop": true, "volume": 0.5)");
+    ASSERT_TRUE(s);
+    const AudioClip* clip = s->clip.Get();
+    ASSERT_TRUE(clip);
+    EXPECT_TRUE(clip->streamed());
+    EXPECT_EQ(clip->bytes(), 0u);
+    EXPECT_NEAR(clip->length(), 4.0, 0.01);
+    EXPECT_EQ(mixer().decodeCount(), 0);
+    const VoiceId voice = s->player().main().voice;
+    EXPECT_EQ(mixer().VoiceLevel(voice), 64);
+    EXPECT_NEAR(mixer().MusicPosition(), 0, 0.05);
+
+    s->volume = 0;
+    for (int i = 0; i < 150; ++i) engine.Frame(1.0 / 60);
+    EXPECT_EQ(mixer().VoiceLevel(voice), 0);
+    EXPECT_TRUE(mixer().asleep());
+    EXPECT_TRUE(s->isPlaying());
+
+    s->volume = 0.5f;
+    engine.Frame(1.0 / 60);
+    EXPECT_FALSE(mixer().asleep());
+    EXPECT_EQ(mixer().VoiceLevel(voice), 64);
+    EXPECT_GT(s->time(), 2.4);
+    EXPECT_NEAR(mixer().MusicPosition(), s->time(), 0.05) << "not from the start again";
+    s->Stop();
+    EXPECT_EQ(mixer().VoiceLevel(voice), -1);
+    EXPECT_EQ(mixer().MusicPosition(), -1);
+}
+
+// A scene's clips are decoded while it loads; a clip only code names is decoded on its first
+// play and kept within the cache's byte budget (with none, only the scene's clips stay).
+TEST(AudioClipCache, TheScenesClipsDecodeInItsLoadAndOthersStayWithinTheBudget) {
+    Log::SetEcho(false);
+    for (size_t budget : {size_t(0), size_t(4) << 20}) {
+        Engine engine{TestConfig()};
+        RegisterAudioModule(engine, AudioMixerOptions{.chunkSize = 256, .clipCacheBytes = budget});
+        AudioMixer& mixer = *GetAudioMixer(engine);
+        ASSERT_TRUE(engine.LoadSceneFromText("A", R"({"objects": [{"name": "Speaker", "components": [
+            {"type": "AudioSource", "clip": "tone_half", "playOnAwake": false}]}]})",
+                                             "test scene"));
+        EXPECT_EQ(mixer.decodeCount(), 1) << "decoded inside the load, before any frame";
+        auto* s = engine.Find("Speaker")->GetComponent<AudioSource>();
+        for (int round = 0; round < 2; ++round) {
+            s->Play();
+            s->PlayOneShot(Asset<AudioClip>(nullptr, "tone_quarter"));
+            for (int i = 0; i < 40; ++i) engine.Frame(1.0 / 60);  // both have ended
+        }
+        EXPECT_EQ(mixer.decodeCount(), budget == 0 ? 3 : 2) << "budget " << budget;
+    }
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ namespace fs = std::filesystem;
 namespace contentgen {
 
 bool ShipsCompressed(const std::string& name) {
-    return name.rfind("sfx/", 0) != 0 && name.rfind("music/", 0) != 0;
+    return name.rfind("sfx/", 0) != 0;
 }
 
 std::string ClipExtension(const std::string& name) {

@@ -1,8 +1,8 @@
 #pragma once
-// Spoken clips ship as Ogg Vorbis: they are most of the content's size, and one decodes in about
-// a millisecond when it is first played. Effects stay WAV (a tap's sound must not wait on a
-// decoder), and so does the music: the menu loads it before its first frame, and decoding its
-// 21 s would cost 40 ms of start-up.
+// Spoken clips and the music ship as Ogg Vorbis: they are most of the content's size. A spoken
+// clip decodes in about a millisecond, while its scene loads; the music is never decoded whole
+// (the mixer streams it while it plays). Effects stay WAV: a tap's sound must not wait on a
+// decoder.
 #include <string>
 
 #include "Wav.h"

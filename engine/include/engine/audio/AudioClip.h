@@ -1,6 +1,6 @@
 #pragma once
-// A sound decoded fully into memory. Clips are shared (asset cache, playing voices) and
-// immutable once loaded.
+// A sound decoded fully into memory, or (music) a file the mixer streams while it plays.
+// Clips are shared (asset cache, playing voices) and immutable once loaded.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -8,6 +8,9 @@
 namespace engine {
 
 class AudioMixer;
+
+// What a clip is for. Effects obey the effects switch; music is streamed, not decoded whole.
+enum class ClipKind { Other, Effect, Music };
 
 class AudioClip {
 public:
@@ -29,8 +32,13 @@ public:
     // Decoded sample frames and their rate (the device rate when the mixer decoded it).
     int64_t frames() const { return frames_; }
     int frequency() const { return frequency_; }
-    // True when there are samples the mixer can play.
-    bool hasSamples() const { return chunk_ != nullptr; }
+    // True when there are samples the mixer can play (decoded, or a stream it can open).
+    bool hasSamples() const { return chunk_ != nullptr || streamed_; }
+    ClipKind kind() const { return kind_; }
+    // Played from its file by the mixer's one music stream; holds no samples in memory.
+    bool streamed() const { return streamed_; }
+    // Bytes of decoded samples held in memory.
+    size_t bytes() const { return bytes_; }
 
 private:
     friend class AudioMixer;
@@ -40,6 +48,9 @@ private:
     int64_t lengthUs_ = 0;
     int64_t frames_ = 0;
     int frequency_ = 0;
+    size_t bytes_ = 0;
+    ClipKind kind_ = ClipKind::Other;
+    bool streamed_ = false;
     void* chunk_ = nullptr;  // Mix_Chunk*, owned; freed in the destructor
 };
 

@@ -1,9 +1,17 @@
 #pragma once
 // The audio device and its voices. The mixer only makes the sound: whether a source "is
 // playing" is decided on the engine clock (see SoundPlayer), never by the device thread.
+//
+// The device sleeps while nothing sounds: after `idleSleepUs` of silence on the clock it is
+// closed (on a helper thread, since closing waits for the device's last buffers) and its thread
+// stops mixing silence. It wakes inside the call that starts the next sound, so a tap's sound
+// starts in the frame it is asked for. Music at volume 0 counts as silence: its stream is
+// paused and resumes where the clock says it would be.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -47,8 +55,10 @@ struct AudioMixerOptions {
     bool openDevice = true;  // false: decode only (if possible) and never make sound
     int frequency = 44100;
     int channels = 2;
-    int chunkSize = 1024;  // sample frames per device callback
-    int voices = 32;       // mixer channels to begin with; grows when all are busy
+    int chunkSize = 1024;             // sample frames per device callback
+    int voices = 32;                  // mixer channels to begin with; grows when all are busy
+    int64_t idleSleepUs = 2000000;    // silence on the clock before the device sleeps; 0: never
+    size_t clipCacheBytes = 4 << 20;  // decoded clips kept beyond those the live scenes name
 };
 
 class AudioMixer {
@@ -68,14 +78,18 @@ public:
     const std::string& driver() const { return driver_; }
 
     // Decodes a WAV or OGG file fully. nullptr and `error` (naming the file) when it cannot.
-    // Without an open mixer only WAV can be measured; such clips play silently.
-    std::shared_ptr<AudioClip> LoadClip(const std::string& path, const std::string& name, std::string& error);
+    // Without an open mixer only WAV can be measured; such clips play silently. A Music clip
+    // is not decoded: its file is checked and measured, and streamed while it plays.
+    std::shared_ptr<AudioClip> LoadClip(const std::string& path, const std::string& name, std::string& error,
+                                        ClipKind kind = ClipKind::Other);
     // The same from bytes in memory; `label` names them in errors.
     std::shared_ptr<AudioClip> LoadClipFromMemory(const void* data, size_t size, const std::string& name,
                                                   const std::string& label, std::string& error);
 
     // Starts `clip` (kept alive by the caller while it plays) at `volume` 0..1. Returns a new
-    // id even when nothing is audible, so bookkeeping never depends on the device.
+    // id even when nothing is audible, so bookkeeping never depends on the device. A streamed
+    // clip takes the one music stream (a previous stream stops). An effect while effects are
+    // muted is not started on the device at all.
     VoiceId StartVoice(const AudioClip& clip, float volume, bool loop);
     void StopVoice(VoiceId voice);
     void SetVoiceVolume(VoiceId voice, float volume);
@@ -86,14 +100,37 @@ public:
     // has no channel (silent mixer, stopped, or its channel was reused).
     int VoiceLevel(VoiceId voice) const;
 
+    // Seconds into the music stream as the device plays it; -1 when no stream sounds.
+    double MusicPosition() const;
+
     // The master switch: applies on top of every voice's volume.
     void SetMasterVolume(float volume);
     float masterVolume() const { return masterVolume_; }
     void SetMasterMute(bool mute);
     bool masterMute() const { return masterMute_; }
+    // The effects switch: Effect clips play silently (their time still runs).
+    void SetEffectsMute(bool mute);
+    bool effectsMute() const { return effectsMute_; }
+
+    // Once a frame: puts the device to sleep once it has been silent for idleSleepUs.
+    void Update();
+    // Opens the device again if it sleeps (a press that will likely make a sound, a decode).
+    void Wake();
+    bool asleep() const { return asleep_; }
+    // While held (a decode on another thread), the device does not go to sleep. Hold from the
+    // main thread; it wakes the device first.
+    void HoldAwake();
+    void ReleaseAwake();
+    // How many times the device went to sleep (tests, the benchmark page).
+    int sleepCount() const { return sleeps_; }
+    // How many clips this mixer has decoded into memory.
+    int decodeCount() const { return decodes_; }
 
     // Time source for playback state; not owned, must outlive its use (nullptr: time 0).
-    void SetClock(const AudioClock* clock) { clock_ = clock; }
+    void SetClock(const AudioClock* clock) {
+        clock_ = clock;
+        silentSinceUs_ = -1;
+    }
     int64_t NowUs() const { return clock_ ? clock_->NowUs() : 0; }
     int64_t Frame() const { return clock_ ? clock_->Frame() : 0; }
 
@@ -106,8 +143,27 @@ public:
 
 private:
     std::shared_ptr<AudioClip> Decode(void* rw, const std::string& name, const std::string& label, std::string& error);
+    std::shared_ptr<AudioClip> OpenStream(const std::string& path, const std::string& name, std::string& error);
     void ApplyVolume(int channel);
+    void ApplyAllVolumes();
     int ChannelOf(VoiceId voice) const;
+    int MixLevel(float volume, ClipKind kind) const;
+    // The music stream: (re)opened from its file, positioned where the clock says it is.
+    void ApplyMusicVolume();
+    bool StartStream(int64_t offsetUs);
+    void StopStream();
+    bool Sounding() const;
+    void Sleep();
+
+    struct Stream {
+        VoiceId voice = 0;
+        std::string path, name;
+        int64_t lengthUs = 0;
+        int64_t startUs = 0;  // on the clock, for the position after a pause
+        bool loop = false;
+        float volume = 0;
+        void* music = nullptr;  // Mix_Music*, open while it sounds
+    };
 
     AudioMixerOptions options_;
     bool sdlInit_ = false;
@@ -118,6 +174,16 @@ private:
     int deviceBytesPerFrame_ = 0;
     float masterVolume_ = 1;
     bool masterMute_ = false;
+    bool effectsMute_ = false;
+    bool asleep_ = false;
+    bool mayClose_ = true;  // false once a reopened device came back in another format
+    int sleeps_ = 0;
+    int decodes_ = 0;
+    std::atomic<int> holds_{0};
+    int64_t silentSinceUs_ = -1;
+    std::thread closer_;
+    Stream stream_;
+    std::vector<ClipKind> channelKind_;
     VoiceId nextVoice_ = 0;
     std::vector<VoiceId> channelVoice_;  // which voice last started on each mixer channel
     std::vector<float> channelVolume_;   // that voice's own volume

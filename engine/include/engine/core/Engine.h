@@ -85,6 +85,8 @@ private:
     std::vector<std::pair<std::string, std::function<void(Reflector&)>>> statics_;
 };
 
+class Scene;
+
 // A module's per-frame work (physics stepping, audio bookkeeping...).
 class System {
 public:
@@ -93,6 +95,9 @@ public:
     virtual void FixedUpdate(float dt) { (void)dt; }
     virtual void LateUpdate() {}
     virtual void OnSceneUnloaded() {}
+    // A loaded scene's objects exist and its references are resolved; nothing in it is awake
+    // yet. Work done here is part of the load, not of a frame.
+    virtual void OnSceneBuilt(Scene& scene) { (void)scene; }
 };
 
 class Scene {
