@@ -15,13 +15,17 @@ namespace game {
 using namespace abc_detail;
 
 namespace {
-// Room the word leaves, as shares of the camera's view: the side buttons on either edge and,
-// on a wide screen, the celebration's place on the right, so the finished word stays in view.
-constexpr float kSideMargin = 0.12f;         // a side arrow's share of a wide screen
-constexpr float kUprightSideMargin = 0.22f;  // and of an upright one
-constexpr float kPopupShare = 0.36f;
-constexpr float kHeightShare = 0.5f;
-constexpr float kGap = 0.8f;  // between neighbouring letters, letter units
+// Room the word leaves, as shares of the camera's view. On a wide screen: the side arrow on the
+// left and the celebration's place on the right, so the finished word stays in view. On an
+// upright one the word goes above the side arrows' row, where it can take the whole width (the
+// celebration opens below).
+constexpr float kSideMargin = 0.12f;         // a side arrow's share of a wide screen's width
+constexpr float kPopupShare = 0.36f;         // the celebration's share of it
+constexpr float kHeightShare = 0.5f;         // the word's height at most, of a wide screen
+constexpr float kUprightMargin = 0.05f;      // each edge's share of an upright screen's width
+constexpr float kUprightArrowHalf = 0.08f;   // half the side arrows' row, of the same width
+constexpr float kUprightHeightShare = 0.2f;  // the word's height at most, of an upright screen
+constexpr float kGap = 0.8f;                 // between neighbouring letters, letter units
 }  // namespace
 
 WordExample* ABCGameManager::ShortWord(const Shape& letter) {
@@ -84,18 +88,22 @@ bool ABCGameManager::BuildWord() {
     // As large as a letter alone at most, and within the room the screen leaves.
     const float aspect = CommonUtil::ShapeGameAspectRatio();
     const float parentScale = shapeParent->lossyScale().x;
-    float shift = 0;
+    engine::Vec2 shift{0, 0};
     float scale = 1;
     if (const engine::Camera* camera = engine::Camera::main(); camera && parentScale > 0) {
         const float height = 2 * camera->orthographicSize;
         const float width = height * camera->aspect();
         const bool wide = width > height;
-        const float room = width * (wide ? 1 - kSideMargin - kPopupShare : 1 - 2 * kUprightSideMargin);
-        scale = std::min({1.0f, room / (size.x * parentScale), height * kHeightShare / (size.y * parentScale)});
-        if (wide) shift = -width * (kPopupShare - kSideMargin) / 2;
+        const float room = width * (wide ? 1 - kSideMargin - kPopupShare : 1 - 2 * kUprightMargin);
+        const float tallest = height * (wide ? kHeightShare : kUprightHeightShare);
+        scale = std::min({1.0f, room / (size.x * parentScale), tallest / (size.y * parentScale)});
+        if (wide)
+            shift.x = -width * (kPopupShare - kSideMargin) / 2;
+        else
+            shift.y = width * kUprightArrowHalf + size.y * parentScale * scale * 0.6f;
     }
     word->scaleFactor = aspect > 0 ? scale / aspect : scale;
-    word->sentenceOffset = {parentScale > 0 ? shift / parentScale : 0.0f, 0};
+    if (parentScale > 0) word->sentenceOffset = {shift.x / parentScale, shift.y / parentScale};
     word->GenerateFromLetters(templates, kGap);
 
     compoundShape = word;
