@@ -17,8 +17,6 @@ public:
     float scaleX = 0;  // local scale upright; 0: unchanged
     float scaleY = 0;
 
-    bool isUpright() const { return applied_ == 1; }
-
     UprightLayout() = default;
     UprightLayout(const UprightLayout& o)
         : Component(o), setX(o.setX), x(o.x), setY(o.setY), y(o.y), scaleX(o.scaleX), scaleY(o.scaleY) {}
