@@ -2,7 +2,7 @@
 # Headless screenshots of every screen, on its side (1280x720) and upright (800x1280), into a
 # folder (docs/after by default): the menus, tracing at its start, half traced and finished,
 # the letter's word being traced and finished, the parent gate, the classroom and each game
-# mid-play.
+# mid-play; then the content's review sheets.
 # Usage: scripts/screenshots.sh [build-dir] [out-dir]
 set -euo pipefail
 build=${1:-build/release}
@@ -42,4 +42,8 @@ for shot in "${shots[@]}"; do
     [ -s "$out/$name$suffix.png" ] || { echo "screenshots: no $out/$name$suffix.png"; exit 1; }
   done
 done
-echo "screenshots: ${#shots[@]} screens, two sizes each, in $out"
+# The review sheets the content build draws beside the content (every letter, every word picture).
+for sheet in "$build"/review/*.png; do
+  if [ -f "$sheet" ]; then cp "$sheet" "$out/"; fi
+done
+echo "screenshots: ${#shots[@]} screens, two sizes each, and the review sheets, in $out"

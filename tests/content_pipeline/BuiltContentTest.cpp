@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <glm/geometric.hpp>
+#include <iterator>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -295,8 +297,25 @@ TEST_F(BuiltContent, StaysWithinTheSizeBudget) {
     uintmax_t total = 0;
     for (const auto& e : fs::recursive_directory_iterator(kBuilt))
         if (e.is_regular_file()) total += e.file_size();
-    std::printf("content: %.1f MB\n", total / 1e6);
-    EXPECT_LT(total, 30u * 1000 * 1000);
+    std::printf("content: %.1f MB\n", total / 1048576.0);
+    EXPECT_LT(total, 8u * 1048576);
+    // The review sheets are drawn beside the content, not shipped in it.
+    for (const char* sheet : {"contact-sheet.png", "word-pictures.png"}) {
+        EXPECT_FALSE(fs::exists(kBuilt / sheet)) << sheet;
+        EXPECT_TRUE(fs::exists(kBuilt.parent_path() / "review" / sheet)) << sheet;
+    }
+}
+
+TEST_F(BuiltContent, NoPictureShipsTwice) {
+    std::map<std::string, fs::path> seen;
+    for (const auto& e : fs::recursive_directory_iterator(kBuilt / "sprites")) {
+        if (!e.is_regular_file() || e.path().extension() != ".png") continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto [it, first] = seen.emplace(std::move(bytes), e.path());
+        EXPECT_TRUE(first) << e.path() << " is a copy of " << it->second;
+    }
+    EXPECT_GT(seen.size(), 100u);
 }
 
 }  // namespace

@@ -61,8 +61,15 @@ TEST_F(PuzzleAlbumContent, TheAuthoredAlbumPassesAndSharesTheExampleWordsMedia) 
         EXPECT_GE(w.letters.size(), size_t(kPuzzleMinLetters)) << w.text;
         EXPECT_LE(w.letters.size(), size_t(kPuzzleMaxLetters)) << w.text;
         bool example = false;
-        for (const WordData& e : words) example = example || e.text == w.text;
+        const WordData* samePicture = nullptr;
+        for (const WordData& e : words) {
+            example = example || e.text == w.text;
+            if (!samePicture && e.emoji == w.source.emoji) samePicture = &e;
+        }
         EXPECT_EQ(w.ownMedia, !example) << w.text;
+        // One picture per emoji: نَمِر shows نِمْر's tiger.
+        EXPECT_EQ(w.ownPicture, !example && !samePicture) << w.text;
+        EXPECT_EQ(w.picture, example ? w.media : samePicture ? samePicture->id : w.name) << w.text;
     }
 }
 

@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
     build->add_option("--espeak", o.espeak, "espeak-ng program");
     build->add_option("--sox", o.sox, "sox program");
     build->add_option("--jobs", o.jobs, "parallel speech and sound jobs");
-    build->add_option("--docs", o.docsDir, "also copy the contact sheets here");
+    build->add_option("--review", o.reviewDir, "draw the review sheets (letters, word pictures) here");
+    build->add_option("--docs", o.docsDir, "also write the review sheets here");
     build->add_option("--voice", o.voiceDir,
                       "recorded clips that win over synthesised speech (default <source>/voice)");
 

@@ -5,9 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <future>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Errors.h"
+#include "Palette.h"
 
 namespace contentgen {
 
@@ -135,30 +139,148 @@ struct FileCloser {
     }
 };
 
-}  // namespace
+// The image in one PNG layout: palette indices, grey (with alpha) or RGB(A) rows.
+struct PngLayout {
+    int colourType;
+    int bitDepth;
+    const IndexedImage* indexed = nullptr;
+};
 
-void WritePng(const std::string& path, const RgbaImage& image) {
-    std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-    if (!file) Fail(path, "", "cannot be written");
+void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<std::string*>(png_get_io_ptr(png));
+    out->append(reinterpret_cast<const char*>(data), length);
+}
+
+void NoFlush(png_structp) {}
+
+// Everything libpng is given, prepared beforehand: no object with a destructor lives in the
+// function that calls setjmp.
+struct PngRows {
+    int width, height, colourType, bitDepth, filters, level;
+    size_t stride;
+    const uint8_t* rows;
+    const png_color* palette;
+    int paletteSize;
+    const png_byte* alpha;
+    int alphaSize;
+};
+
+bool WriteRows(const PngRows& r, std::string* out) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info) {
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        Fail(path, "", "out of memory while encoding");
+        return false;
     }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        Fail(path, "", "PNG encoding failed");
-    }
-    png_init_io(png, file.get());
-    png_set_compression_level(png, 6);
-    png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8, PNG_COLOR_TYPE_RGBA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_write_fn(png, out, AppendBytes, NoFlush);
+    png_set_compression_level(png, r.level);
+    png_set_compression_mem_level(png, 9);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, r.filters);
+    png_set_IHDR(png, info, png_uint_32(r.width), png_uint_32(r.height), r.bitDepth, r.colourType, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (r.paletteSize) png_set_PLTE(png, info, r.palette, r.paletteSize);
+    if (r.alphaSize) png_set_tRNS(png, info, r.alpha, r.alphaSize, nullptr);
     png_write_info(png, info);
-    for (int y = 0; y < image.height; ++y) png_write_row(png, const_cast<png_bytep>(image.At(0, y)));
+    if (r.bitDepth < 8) png_set_packing(png);
+    for (int y = 0; y < r.height; ++y) png_write_row(png, r.rows + size_t(y) * r.stride);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    if (std::fflush(file.get()) != 0) Fail(path, "", "cannot be written");
+    return true;
+}
+
+std::string Encode(const RgbaImage& image, const PngLayout& layout, int filters, int level) {
+    const int channels = layout.colourType == PNG_COLOR_TYPE_PALETTE      ? 1
+                         : layout.colourType == PNG_COLOR_TYPE_GRAY       ? 1
+                         : layout.colourType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
+                         : layout.colourType == PNG_COLOR_TYPE_RGB        ? 3
+                                                                          : 4;
+    std::vector<uint8_t> rows(size_t(image.width) * image.height * channels);
+    for (size_t i = 0, n = size_t(image.width) * image.height; i < n; ++i) {
+        const uint8_t* p = &image.pixels[i * 4];
+        uint8_t* d = &rows[i * channels];
+        switch (layout.colourType) {
+            case PNG_COLOR_TYPE_PALETTE:
+                d[0] = layout.indexed->indices[i];
+                break;
+            case PNG_COLOR_TYPE_GRAY:
+                d[0] = p[0];
+                break;
+            case PNG_COLOR_TYPE_GRAY_ALPHA:
+                d[0] = p[0], d[1] = p[3];
+                break;
+            case PNG_COLOR_TYPE_RGB:
+                d[0] = p[0], d[1] = p[1], d[2] = p[2];
+                break;
+            default:
+                std::copy(p, p + 4, d);
+        }
+    }
+    std::vector<png_color> palette;
+    std::vector<png_byte> alpha;  // up to the last translucent entry (the palette sorts them first)
+    if (layout.indexed)
+        for (const Color8& c : layout.indexed->palette) {
+            palette.push_back({c.r, c.g, c.b});
+            if (c.a != 255) alpha.resize(palette.size(), 255), alpha.back() = c.a;
+        }
+    std::string out;
+    const PngRows r{image.width,
+                    image.height,
+                    layout.colourType,
+                    layout.bitDepth,
+                    filters,
+                    level,
+                    size_t(image.width) * channels,
+                    rows.data(),
+                    palette.data(),
+                    int(palette.size()),
+                    alpha.data(),
+                    int(alpha.size())};
+    if (!WriteRows(r, &out)) throw ContentError("PNG encoding failed");
+    return out;
+}
+
+}  // namespace
+
+std::string EncodePng(const RgbaImage& image, PngColours colours) {
+    if (image.width <= 0 || image.height <= 0) throw ContentError("an empty image cannot be a PNG");
+    bool grey = true, opaque = true;
+    for (size_t i = 0; i < image.pixels.size(); i += 4) {
+        const uint8_t* p = &image.pixels[i];
+        grey = grey && p[0] == p[1] && p[1] == p[2];
+        opaque = opaque && p[3] == 255;
+    }
+    const PngLayout truecolour{grey     ? (opaque ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_GRAY_ALPHA)
+                               : opaque ? PNG_COLOR_TYPE_RGB
+                                        : PNG_COLOR_TYPE_RGB_ALPHA,
+                               8};
+    if (colours == PngColours::Quick) return Encode(image, truecolour, PNG_ALL_FILTERS, 6);
+    const IndexedImage indexed = ExactPalette(image);
+    const size_t n = indexed.palette.size();
+    const PngLayout palette{PNG_COLOR_TYPE_PALETTE, n <= 2 ? 1 : n <= 4 ? 2 : n <= 16 ? 4 : 8, &indexed};
+    // Two candidates, the smaller kept. Measured on the game's sprites: a palette compresses best
+    // unfiltered or filtered by turns, and a white mask (the letters) about as often as grey.
+    std::pair<PngLayout, int> first{palette, PNG_FILTER_NONE}, second{palette, PNG_ALL_FILTERS};
+    if (n == 0)
+        first = {truecolour, PNG_FILTER_NONE}, second = {truecolour, PNG_ALL_FILTERS};
+    else if (grey)
+        second = {truecolour, PNG_FILTER_NONE};
+    auto other = std::async(std::launch::async, [&] { return Encode(image, second.first, second.second, 9); });
+    std::string a = Encode(image, first.first, first.second, 9);
+    std::string b = other.get();
+    return b.size() < a.size() ? b : a;
+}
+
+void WritePng(const std::string& path, const RgbaImage& image, PngColours colours) {
+    std::string bytes;
+    try {
+        bytes = EncodePng(image, colours);
+    } catch (const ContentError& e) {
+        Fail(path, "", e.what());
+    }
+    std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+    if (!file) Fail(path, "", "cannot be written");
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size() || std::fflush(file.get()) != 0)
+        Fail(path, "", "cannot be written");
 }
 
 RgbaImage ReadPng(const std::string& path) {

@@ -51,8 +51,16 @@ struct RgbaImage {
     void FillRect(int x, int y, int w, int h, Color8 c);
 };
 
-// Deterministic PNG (fixed compression, no time stamp). Throws ContentError naming the file.
-void WritePng(const std::string& path, const RgbaImage& image);
+// How a PNG is encoded. Exact: every pixel as it is, in the smallest lossless form tried (a
+// palette when there are at most 256 colours, grey when there is no colour). Quick: the same
+// pixels encoded fast, for review sheets that are not shipped.
+enum class PngColours { Exact, Quick };
+
+// Deterministic PNG (no time stamp, the smallest of a few fixed encodings). Throws ContentError
+// naming the file.
+void WritePng(const std::string& path, const RgbaImage& image, PngColours colours = PngColours::Exact);
+// The bytes WritePng writes.
+std::string EncodePng(const RgbaImage& image, PngColours colours = PngColours::Exact);
 RgbaImage ReadPng(const std::string& path);
 
 // White pixels whose alpha is the mask: sprites that the game tints.

@@ -23,7 +23,7 @@ json LoadJsonFile(const std::string& path) {
 }
 
 void SaveJsonFile(const std::string& path, const json& value) {
-    const std::string text = value.dump(1, '\t', false) + "\n";
+    const std::string text = value.dump() + "\n";
     {
         std::ifstream in(path, std::ios::binary);
         if (in) {

@@ -11,7 +11,8 @@ using nlohmann::json;
 
 // Parses a file; a missing file or a syntax error fails naming the file (and line).
 json LoadJsonFile(const std::string& path);
-// Writes pretty JSON with a trailing newline; only rewrites the file when its bytes change.
+// Writes compact JSON (no indentation: it ships, and only programs read it) with a trailing
+// newline; only rewrites the file when its bytes change.
 void SaveJsonFile(const std::string& path, const json& value);
 
 // A cursor into a parsed document that knows where it is, for error messages.

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -25,6 +26,7 @@
 #include "Json.h"
 #include "LetterBuild.h"
 #include "Letters.h"
+#include "Palette.h"
 #include "PuzzleAlbum.h"
 #include "SnakePaths.h"
 #include "Templates.h"
@@ -180,9 +182,11 @@ RgbaImage WriteWordPicture(FontFile& emoji, const WordData& w, const std::string
     square.Draw(Resize(pic, pw, ph), (size - pw) / 2, (size - ph) / 2);
     const std::string base = outDir + "/sprites/words/" + w.id;
     fs::create_directories(fs::path(base).parent_path());
-    WritePng(base + ".png", square);
+    // Drawn at about their size, so a dithered 256-colour palette looks the same at a third of the bytes.
+    const RgbaImage shipped = Expand(QuantisePalette(square));
+    WritePng(base + ".png", shipped);
     SaveJsonFile(base + ".json", {{"pixelsPerUnit", 100}, {"pivot", {0.5, 0.5}}, {"readable", true}});
-    return square;
+    return shipped;
 }
 
 // The stroke numbers the markers show, in Arabic-Indic digits, on a filled badge at a stroke's
@@ -246,6 +250,41 @@ void CheckSpeech(const std::vector<WordData>& words, const LetterSet& set, const
     });
 }
 
+namespace {
+
+// The review sheets are drawn only when asked for, into the review folder (and docs), never into
+// the shipped content; a sheet an older build left in the content folder is removed.
+void WriteReviewSheet(const PipelineOptions& o, const std::string& file, const std::function<RgbaImage()>& draw) {
+    fs::remove(fs::path(o.outDir) / file);
+    if (o.reviewDir.empty() && o.docsDir.empty()) return;
+    const RgbaImage sheet = draw();
+    for (const std::string& dir : {o.reviewDir, o.docsDir}) {
+        if (dir.empty()) continue;
+        fs::create_directories(dir);
+        WritePng((fs::path(dir) / file).string(), sheet, PngColours::Quick);
+    }
+}
+
+// Letters that share a stroke's ink (ب ت ث, ج ح خ...) get byte-identical fill sprites: each
+// later one points at the first and its copy is removed.
+void ShareIdenticalFills(const std::string& outDir, std::vector<json>& letters) {
+    std::map<std::string, std::string> firstWithBytes;
+    for (json& l : letters)
+        for (json& s : l["strokes"]) {
+            const std::string name = s["fillSprite"].get<std::string>();
+            const fs::path png = fs::path(outDir) / "sprites" / (name + ".png");
+            std::ifstream in(png, std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const auto [it, first] = firstWithBytes.emplace(bytes, name);
+            if (first) continue;
+            s["fillSprite"] = it->second;
+            fs::remove(png);
+            fs::remove(fs::path(png).replace_extension(".json"));
+        }
+}
+
+}  // namespace
+
 void BuildAll(const PipelineOptions& o) {
     const LetterSet set = LoadLetters(LettersPath(o));
     const std::string wordsFile = (fs::path(o.sourceDir) / "words.json").string();
@@ -260,10 +299,13 @@ void BuildAll(const PipelineOptions& o) {
     CheckGameWords(wordsFile, words, set, (fs::path(o.sourceDir) / "scenes" / "Tanween.json").string());
     const std::string albumFile = (fs::path(o.sourceDir) / "puzzle.json").string();
     const std::vector<AlbumWord> album = LoadPuzzleAlbum(albumFile, set, words);
-    // Album words that are no example word bring their own picture and speech.
-    std::vector<WordData> albumMedia;
-    for (const AlbumWord& a : album)
+    // Album words that are no example word bring their own speech, and their own picture unless
+    // an example word shows the same one.
+    std::vector<WordData> albumMedia, albumPictures;
+    for (const AlbumWord& a : album) {
         if (a.ownMedia) albumMedia.push_back(a.source);
+        if (a.ownPicture) albumPictures.push_back(a.source);
+    }
     FontFile font(FindFont(o.fontDirs, set.fontFile, set.file));
     const std::string emojiPath = FindFont(o.fontDirs, "NotoColorEmoji.ttf", wordsFile);
     fs::create_directories(o.outDir);
@@ -287,21 +329,21 @@ void BuildAll(const PipelineOptions& o) {
         cells[i] = ContactSheetCell(b, set.letters[i], int(i), *labels, *local);
     });
     for (const auto& w : warnings) std::fputs(w.c_str(), stderr);
-    const std::string sheetPath = (fs::path(o.outDir) / "contact-sheet.png").string();
-    WritePng(sheetPath, ContactSheet(cells));
-    if (!o.docsDir.empty()) {
-        fs::create_directories(o.docsDir);
-        fs::copy_file(sheetPath, fs::path(o.docsDir) / "contact-sheet.png", fs::copy_options::overwrite_existing);
-    }
+    WriteReviewSheet(o, "contact-sheet.png", [&] { return ContactSheet(cells); });
+    ShareIdenticalFills(o.outDir, entries);
 
     size_t mostStrokes = 0;
     for (const auto& l : set.letters) mostStrokes = std::max(mostStrokes, l.strokes.size());
-    WriteNumberSprites(font, o.outDir, int(mostStrokes));
-    WriteUiSprites(o.outDir);
-    WriteGameSprites(o.outDir);
-    WriteBalloonSprites(o.outDir);
-    WritePuzzleSprites(o.outDir);
-    WriteRopeAndSnakeSprites(o.outDir);
+    // The drawn sprites, each set in its own folder, side by side.
+    const std::vector<std::function<void()>> spriteSets = {
+        [&] { WriteNumberSprites(font, o.outDir, int(mostStrokes)); },
+        [&] { WriteUiSprites(o.outDir); },
+        [&] { WriteGameSprites(o.outDir); },
+        [&] { WriteBalloonSprites(o.outDir); },
+        [&] { WritePuzzleSprites(o.outDir); },
+        [&] { WriteRopeAndSnakeSprites(o.outDir); },
+    };
+    ParallelFor(spriteSets.size(), o.jobs, [&](size_t i) { spriteSets[i](); });
     WriteArtSprites(LoadArt((fs::path(o.sourceDir) / "art").string()), o.outDir, o.jobs);
 
     // Word pictures, and a sheet of them all with their text to check them at a glance.
@@ -322,32 +364,31 @@ void BuildAll(const PipelineOptions& o) {
                 sheetWords[i].note += (sheetWords[i].note.empty() ? "" : " ") + other;
             letterOfWord.push_back(w.letterIndex);
         }
-        FontFile labels(labelPath), wordFont(FindFont(o.fontDirs, "NotoNaskhArabic-Regular.ttf", wordsFile));
-        const std::string wordSheetPath = (fs::path(o.outDir) / "word-pictures.png").string();
-        WritePng(wordSheetPath, WordSheet(sheetWords, letterOfWord, labels, wordFont));
-        if (!o.docsDir.empty())
-            fs::copy_file(wordSheetPath, fs::path(o.docsDir) / "word-pictures.png",
-                          fs::copy_options::overwrite_existing);
+        const std::string wordFontPath = FindFont(o.fontDirs, "NotoNaskhArabic-Regular.ttf", wordsFile);
+        WriteReviewSheet(o, "word-pictures.png", [&] {
+            FontFile labels(labelPath), wordFont(wordFontPath);
+            return WordSheet(sheetWords, letterOfWord, labels, wordFont);
+        });
     }
-    ParallelFor(albumMedia.size(), o.jobs, [&](size_t i) {
+    ParallelFor(albumPictures.size(), o.jobs, [&](size_t i) {
         thread_local std::unique_ptr<FontFile> emoji;
         if (!emoji) emoji = std::make_unique<FontFile>(emojiPath);
-        WriteWordPicture(*emoji, albumMedia[i], o.outDir, albumFile);
+        WriteWordPicture(*emoji, albumPictures[i], o.outDir, albumFile);
     });
 
     // Speech: every letter's name and its three short vowels, every word.
     std::vector<SpeechClip> speech;
     for (const LetterData& l : set.letters) {
         speech.push_back(
-            {"letters/" + l.latin, l.sayName.empty() ? l.name : l.sayName, set.file + ": " + l.field + ".name"});
+            {"letters/" + l.latin, l.sayName.empty() ? l.name : l.sayName, set.file + ": " + l.field + ".name", ""});
         for (int m = 0; m < 3; ++m)
             speech.push_back(
-                {VowelClip(l, m), LetterVowelSay(l, m), set.file + ": " + l.field + ".say." + kVowelNames[m]});
+                {VowelClip(l, m), LetterVowelSay(l, m), set.file + ": " + l.field + ".say." + kVowelNames[m], ""});
     }
     for (const WordData& w : words)
-        speech.push_back({"words/" + w.id, WordSay(w), wordsFile + ": " + w.field + ".text"});
+        speech.push_back({"words/" + w.id, WordSay(w), wordsFile + ": " + w.field + ".text", ""});
     for (const WordData& w : albumMedia)
-        speech.push_back({"words/" + w.id, WordSay(w), albumFile + ": " + w.field + ".text"});
+        speech.push_back({"words/" + w.id, WordSay(w), albumFile + ": " + w.field + ".text", ""});
     // A recording in the voice folder wins over the synthesiser.
     {
         std::vector<std::string> names;
@@ -407,14 +448,15 @@ void BuildAll(const PipelineOptions& o) {
     }
     fs::remove_all(tools.workDir);
     // A word taken out of the table takes its picture and clip with it.
-    std::set<std::string> ids;
-    for (const WordData& w : words) ids.insert(w.id);
-    for (const WordData& w : albumMedia) ids.insert(w.id);
-    for (const char* dir : {"sprites/words", "sounds/words"}) {
+    std::set<std::string> pictures, clips;
+    for (const WordData& w : words) pictures.insert(w.id), clips.insert(w.id);
+    for (const WordData& w : albumPictures) pictures.insert(w.id);
+    for (const WordData& w : albumMedia) clips.insert(w.id);
+    for (const auto& [dir, ids] : {std::pair{"sprites/words", &pictures}, std::pair{"sounds/words", &clips}}) {
         const fs::path d = fs::path(o.outDir) / dir;
         std::vector<fs::path> stale;
         for (const auto& e : fs::directory_iterator(d))
-            if (!ids.count(e.path().stem().string())) stale.push_back(e.path());
+            if (!ids->count(e.path().stem().string())) stale.push_back(e.path());
         for (const auto& p : stale) fs::remove(p);
     }
 

@@ -10,7 +10,8 @@ struct PipelineOptions {
     std::string sourceDir;              // authored content: letters.json, words.json
     std::vector<std::string> fontDirs;  // searched in order for font files
     std::string outDir;                 // the build tree's content folder
-    std::string docsDir;                // when set, the contact sheets are copied here
+    std::string reviewDir;              // when set, the review sheets (letters, word pictures) are drawn here
+    std::string docsDir;                // when set, the review sheets are also written here
     std::string voiceDir;               // recordings that win over synthesised speech ("": <source>/voice)
     std::string espeak = "espeak-ng";
     std::string sox = "sox";

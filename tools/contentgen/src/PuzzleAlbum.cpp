@@ -95,6 +95,13 @@ std::vector<AlbumWord> LoadPuzzleAlbum(const std::string& path, const LetterSet&
                 break;
             }
         w.source.id = w.media;
+        w.picture = w.media;
+        w.ownPicture = w.ownMedia;
+        for (const WordData& e : examples)
+            if (w.ownPicture && e.emoji == w.source.emoji) {
+                w.picture = e.id;
+                w.ownPicture = false;
+            }
         out.push_back(std::move(w));
     }
     if (int(out.size()) < kPuzzleMinWords)
@@ -111,7 +118,7 @@ json PuzzleWordTemplate(const AlbumWord& w, const LetterSet& set) {
     return {{"name", w.name},
             {"components",
              {{{"type", "WordExample"},
-               {"image", "words/" + w.media},
+               {"image", "words/" + w.picture},
                {"text", w.text},
                {"speech", "words/" + w.media},
                {"letters", letters}}}}};

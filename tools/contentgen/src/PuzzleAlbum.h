@@ -20,14 +20,17 @@ struct AlbumWord {
     std::string name;                  // template name, "puzzle-door"
     std::string text;                  // with diacritics, NFC
     std::vector<std::string> letters;  // Latin names, in reading order
-    std::string media;                 // picture and speech name under words/: an example word's id or "puzzle-<gloss>"
-    bool ownMedia = false;             // true when the album makes its own picture and speech
-    WordData source;                   // emoji and say, for its own media
-    std::string field;                 // "words[3]"
+    std::string media;        // speech (and picture) name under words/: an example word's id or "puzzle-<gloss>"
+    bool ownMedia = false;    // true when the album makes its own speech
+    std::string picture;      // picture name under words/: `media`, or the example word's with the same emoji
+    bool ownPicture = false;  // true when the album draws its own picture
+    WordData source;          // emoji and say, for its own media
+    std::string field;        // "words[3]"
 };
 
 // Reads and checks the album. A word whose text is an example word's text shares that word's
-// picture and speech; the others get their own from `emoji` (and `say`). Throws ContentError
+// picture and speech; the others get their own speech (from `say`) and their own picture from
+// `emoji` unless an example word shows the same emoji, whose picture they share. Throws ContentError
 // naming the file and field.
 std::vector<AlbumWord> LoadPuzzleAlbum(const std::string& path, const LetterSet& letters,
                                        const std::vector<WordData>& examples);
