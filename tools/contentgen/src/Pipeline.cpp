@@ -163,6 +163,10 @@ std::string LetterVowelSay(const LetterData& l, int mark) {
     return l.sayVowels[mark].empty() ? VowelText(l, mark) : l.sayVowels[mark];
 }
 
+// Word pictures: pixels across, and units across in the world.
+constexpr int kWordPictureSize = 232;
+constexpr double kWordPictureUnits = 2.56;
+
 // A sorting round shows this many consecutive letters.
 constexpr int kSortingRound = 3;
 
@@ -174,8 +178,10 @@ RgbaImage WriteWordPicture(FontFile& emoji, const WordData& w, const std::string
     } catch (const ContentError& e) {
         Fail(wordsFile, w.field + ".emoji", e.what());
     }
-    // Large and readable: the picture fitted into a square, the way the cards show it.
-    const int size = 256, inner = 240;
+    // Large and readable: the picture fitted into a square, the way the cards show it. The
+    // square is as big as a picture is ever drawn on a 1280x720 or 800x1280 screen (226 px, the
+    // mark quiz's; the emoji itself has 136 px), and 2.56 units wide at any size.
+    const int size = kWordPictureSize, inner = size * 15 / 16;
     const float scale = float(inner) / std::max(pic.width, pic.height);
     const int pw = int(std::lround(pic.width * scale)), ph = int(std::lround(pic.height * scale));
     RgbaImage square(size, size, {255, 255, 255, 0});
@@ -185,7 +191,8 @@ RgbaImage WriteWordPicture(FontFile& emoji, const WordData& w, const std::string
     // Drawn at about their size, so a dithered 256-colour palette looks the same at a third of the bytes.
     const RgbaImage shipped = Expand(QuantisePalette(square));
     WritePng(base + ".png", shipped);
-    SaveJsonFile(base + ".json", {{"pixelsPerUnit", 100}, {"pivot", {0.5, 0.5}}, {"readable", true}});
+    SaveJsonFile(base + ".json",
+                 {{"pixelsPerUnit", size / kWordPictureUnits}, {"pivot", {0.5, 0.5}}, {"readable", true}});
     return shipped;
 }
 
