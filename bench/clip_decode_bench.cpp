@@ -1,6 +1,7 @@
-// Loading a shipped clip: effects (WAV) and speech (Ogg) are decoded whole, while their scene
-// loads or on their first play; the music (Ogg) is only opened and measured, and streamed
-// while it plays.
+// Loading a shipped clip. BM_DecodeClip: the whole decode (effects are WAV, speech Ogg; the
+// music is only opened and measured, and streamed while it plays). BM_FirstPlayOnTheFrame:
+// what the frame that first plays a clip pays, the Ogg decode itself going to the mixer's
+// decoder thread.
 // Run: build/release/bench/clip_decode_bench
 #include <benchmark/benchmark.h>
 
@@ -28,6 +29,7 @@ void BM_DecodeClip(benchmark::State& state, const std::string& clip, ClipKind ki
     Log::SetEcho(false);
     AudioMixerOptions options;
     options.openDevice = false;
+    options.decodeOnThread = false;
     AudioMixer mixer(options);
     const std::string path = Shipped(clip);
     if (path.empty()) {
@@ -56,6 +58,33 @@ BENCHMARK_CAPTURE(BM_DecodeClip, letter_ogg, std::string("letters/baa"), ClipKin
 BENCHMARK_CAPTURE(BM_DecodeClip, word_ogg_longest, std::string("words/ghain-gorilla"), ClipKind::Other)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DecodeClip, music_ogg_stream_open, std::string("music/background"), ClipKind::Music)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_FirstPlayOnTheFrame(benchmark::State& state, const std::string& clip) {
+    Log::SetEcho(false);
+    AudioMixer mixer(AudioMixerOptions{.openDevice = false});
+    const std::string path = Shipped(clip);
+    if (path.empty()) {
+        state.SkipWithError(("no shipped clip " + clip).c_str());
+        return;
+    }
+    std::string error;
+    for (auto _ : state) {
+        auto c = mixer.LoadClip(path, clip, error);
+        if (!c) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        mixer.StartVoice(*c, 1, false);
+        state.PauseTiming();
+        mixer.WaitForDecodes();
+        mixer.StopAllVoices();
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK_CAPTURE(BM_FirstPlayOnTheFrame, letter_ogg, std::string("letters/baa"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstPlayOnTheFrame, word_ogg_longest, std::string("words/ghain-gorilla"))
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "engine/core/Log.h"
@@ -74,6 +75,47 @@ struct DeviceFormat {
     int bytesPerFrame = 0;
     bool operator==(const DeviceFormat&) const = default;
 };
+
+// An Ogg Vorbis file's length from its pages, without decoding: the sample rate from the
+// identification header and the sample count from the last page's granule position. False when
+// the file does not look like that (it is then decoded at once, and errors are reported then).
+bool MeasureOgg(const std::string& path, int64_t& samples, int& rate) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    unsigned char head[64];
+    const size_t got = std::fread(head, 1, sizeof head, f);
+    bool ok = got == sizeof head && std::memcmp(head, "OggS", 4) == 0;
+    const size_t packet = ok ? 27 + size_t(head[26]) : 0;
+    ok = ok && packet + 16 <= got && head[packet] == 1 && std::memcmp(head + packet + 1, "vorbis", 6) == 0;
+    if (ok) {
+        const unsigned char* r = head + packet + 12;
+        rate = int(r[0] | r[1] << 8 | r[2] << 16 | uint32_t(r[3]) << 24);
+    }
+    std::vector<unsigned char> tail;
+    long size = 0;
+    if (ok && std::fseek(f, 0, SEEK_END) == 0 && (size = std::ftell(f)) > 0) {
+        tail.resize(size_t(std::min<long>(size, 65536)));
+        ok = std::fseek(f, size - long(tail.size()), SEEK_SET) == 0 &&
+             std::fread(tail.data(), 1, tail.size(), f) == tail.size();
+    }
+    std::fclose(f);
+    if (!ok || rate <= 0) return false;
+    // The last page: it starts with "OggS" and ends exactly at the end of the file.
+    for (size_t at = tail.size() >= 27 ? tail.size() - 27 : 0; at-- > 0;) {
+        const unsigned char* p = tail.data() + at;
+        if (std::memcmp(p, "OggS", 4) != 0 || at + 27 > tail.size()) continue;
+        const size_t segments = p[26];
+        if (at + 27 + segments > tail.size()) continue;
+        size_t body = 0;
+        for (size_t i = 0; i < segments; ++i) body += p[27 + i];
+        if (at + 27 + segments + body != tail.size()) continue;
+        int64_t granule = 0;
+        for (int i = 7; i >= 0; --i) granule = granule << 8 | p[6 + i];
+        samples = granule;
+        return granule > 0;
+    }
+    return false;
+}
 
 DeviceFormat QueryFormat() {
     int freq = 0, channels = 0;
@@ -188,6 +230,16 @@ AudioMixer::AudioMixer(AudioMixerOptions options) : options_(options) {
 }
 
 AudioMixer::~AudioMixer() {
+    {
+        std::lock_guard<std::mutex> lock(decodeMutex_);
+        stopDecoder_ = true;
+    }
+    decodeCv_.notify_all();
+    if (decoder_.joinable()) decoder_.join();
+    for (auto& job : inFlight_) {
+        job->clip->decoding_ = false;
+        if (job->chunk) Mix_FreeChunk(static_cast<Mix_Chunk*>(job->chunk));
+    }
     if (closer_.joinable()) closer_.join();
     if (open_ && !asleep_) {
         StopStream();
@@ -198,20 +250,12 @@ AudioMixer::~AudioMixer() {
     if (sdlInit_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void AudioMixer::HoldAwake() {
-    Wake();
-    ++holds_;
-}
-
-void AudioMixer::ReleaseAwake() {
-    --holds_;
-}
-
 bool AudioMixer::Sounding() const {
     return Mix_Playing(-1) > 0 || (stream_.music && Mix_PlayingMusic());
 }
 
 void AudioMixer::Update() {
+    CollectDecodes();
     if (!open_ || asleep_ || !mayClose_ || options_.idleSleepUs <= 0 || !clock_) return;
     if (Sounding() || holds_ > 0) {
         silentSinceUs_ = -1;
@@ -262,6 +306,8 @@ void AudioMixer::Wake() {
 std::shared_ptr<AudioClip> AudioMixer::LoadClip(const std::string& path, const std::string& name, std::string& error,
                                                 ClipKind kind) {
     if (kind == ClipKind::Music && open_) return OpenStream(path, name, error);
+    if (options_.decodeOnThread && open_ && std::filesystem::path(path).extension() == ".ogg")
+        if (auto queued = QueueDecode(path, name, kind)) return queued;
     SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
     if (!rw) {
         error = path + ": cannot open audio file (" + SDL_GetError() + ")";
@@ -273,6 +319,111 @@ std::shared_ptr<AudioClip> AudioMixer::LoadClip(const std::string& path, const s
         clip->kind_ = kind;
     }
     return clip;
+}
+
+std::shared_ptr<AudioClip> AudioMixer::QueueDecode(const std::string& path, const std::string& name, ClipKind kind) {
+    int64_t samples = 0;
+    int rate = 0;
+    if (!MeasureOgg(path, samples, rate)) return nullptr;
+    Wake();
+    if (!open_) return nullptr;
+    std::shared_ptr<AudioClip> clip(new AudioClip());
+    clip->name_ = name;
+    clip->path_ = path;
+    clip->kind_ = kind;
+    clip->frequency_ = deviceFrequency_;
+    clip->frames_ = rate == deviceFrequency_ ? samples : (samples * deviceFrequency_ + rate / 2) / rate;
+    clip->bytes_ = static_cast<size_t>(clip->frames_) * static_cast<size_t>(deviceBytesPerFrame_);
+    clip->lengthUs_ = (clip->frames_ * 1000000 + deviceFrequency_ / 2) / deviceFrequency_;
+    clip->decoding_ = true;
+    auto job = std::make_shared<DecodeJob>();
+    job->clip = clip;
+    inFlight_.push_back(job);
+    ++holds_;
+    {
+        std::lock_guard<std::mutex> lock(decodeMutex_);
+        jobs_.push_back(job);
+    }
+    decodeCv_.notify_all();
+    if (!decoder_.joinable()) decoder_ = std::thread([this] { DecoderLoop(); });
+    return clip;
+}
+
+void AudioMixer::DecoderLoop() {
+    for (;;) {
+        std::shared_ptr<DecodeJob> job;
+        {
+            std::unique_lock<std::mutex> lock(decodeMutex_);
+            decodeCv_.wait(lock, [this] { return stopDecoder_ || !jobs_.empty(); });
+            if (stopDecoder_) return;
+            job = jobs_.front();
+            jobs_.pop_front();
+        }
+        Mix_Chunk* chunk = nullptr;
+        std::string error;
+        if (SDL_RWops* rw = SDL_RWFromFile(job->clip->path().c_str(), "rb")) {
+            chunk = Mix_LoadWAV_RW(rw, 0);
+            SDL_RWclose(rw);
+            if (!chunk) error = Mix_GetError();
+        } else {
+            error = SDL_GetError();
+        }
+        {
+            std::lock_guard<std::mutex> lock(decodeMutex_);
+            job->chunk = chunk;
+            job->error = std::move(error);
+            job->done = true;
+        }
+        decodeCv_.notify_all();
+    }
+}
+
+void AudioMixer::CollectDecodes() {
+    if (inFlight_.empty()) return;
+    std::vector<std::shared_ptr<DecodeJob>> finished;
+    {
+        std::lock_guard<std::mutex> lock(decodeMutex_);
+        for (auto it = inFlight_.begin(); it != inFlight_.end();) {
+            if ((*it)->done) {
+                finished.push_back(std::move(*it));
+                it = inFlight_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (auto& job : finished) {
+        --holds_;
+        AudioClip& clip = *job->clip;
+        clip.decoding_ = false;
+        if (job->chunk) {
+            clip.chunk_ = job->chunk;
+            ++decodes_;
+        } else {
+            Log::Warning("Audio: " + clip.path() + ": not a sound the mixer can decode (" + job->error +
+                         "); it plays silently");
+        }
+        for (auto it = waiting_.begin(); it != waiting_.end();) {
+            if (it->clip != &clip) {
+                ++it;
+                continue;
+            }
+            // Still meant to be heard on the clock: it starts now, a few milliseconds late.
+            if (clip.chunk_ && (it->loop || NowUs() - it->askedUs < clip.lengthUs_))
+                StartVoiceNow(it->id, clip, it->volume, it->loop);
+            it = waiting_.erase(it);
+        }
+    }
+}
+
+void AudioMixer::WaitForDecodes() {
+    {
+        std::unique_lock<std::mutex> lock(decodeMutex_);
+        decodeCv_.wait(lock, [this] {
+            return std::all_of(inFlight_.begin(), inFlight_.end(), [](const auto& j) { return j->done; });
+        });
+    }
+    CollectDecodes();
 }
 
 std::shared_ptr<AudioClip> AudioMixer::OpenStream(const std::string& path, const std::string& name,
@@ -423,10 +574,20 @@ VoiceId AudioMixer::StartVoice(const AudioClip& clip, float volume, bool loop) {
         ApplyMusicVolume();
         return id;
     }
-    if (!clip.chunk_) return id;
     if (clip.kind_ == ClipKind::Effect && effectsMute_) return id;  // nothing to hear: the device may sleep on
+    CollectDecodes();
+    if (clip.decoding_) {
+        waiting_.push_back({id, &clip, volume, loop, NowUs()});
+        return id;
+    }
+    StartVoiceNow(id, clip, volume, loop);
+    return id;
+}
+
+void AudioMixer::StartVoiceNow(VoiceId id, const AudioClip& clip, float volume, bool loop) {
+    if (!clip.chunk_) return;
     Wake();
-    if (!open_) return id;
+    if (!open_) return;
     auto* chunk = static_cast<Mix_Chunk*>(clip.chunk_);
     int channel = -1;
     for (int attempt = 0; attempt < 2 && channel < 0; ++attempt) {
@@ -439,7 +600,7 @@ VoiceId AudioMixer::StartVoice(const AudioClip& clip, float volume, bool loop) {
             channelKind_.resize(channelVoice_.size(), ClipKind::Other);
         }
     }
-    if (channel < 0) return id;
+    if (channel < 0) return;
     channelVoice_[static_cast<size_t>(channel)] = id;
     channelVolume_[static_cast<size_t>(channel)] = volume;
     channelKind_[static_cast<size_t>(channel)] = clip.kind_;
@@ -448,7 +609,6 @@ VoiceId AudioMixer::StartVoice(const AudioClip& clip, float volume, bool loop) {
         Log::Warning("Audio: cannot play \"" + clip.name() + "\": " + Mix_GetError());
         channelVoice_[static_cast<size_t>(channel)] = 0;
     }
-    return id;
 }
 
 void AudioMixer::StopVoice(VoiceId voice) {
@@ -457,6 +617,7 @@ void AudioMixer::StopVoice(VoiceId voice) {
         stream_ = Stream{};
         return;
     }
+    std::erase_if(waiting_, [voice](const WaitingVoice& w) { return w.id == voice; });
     const int channel = ChannelOf(voice);
     if (channel < 0) return;
     Mix_HaltChannel(channel);
@@ -469,6 +630,8 @@ void AudioMixer::SetVoiceVolume(VoiceId voice, float volume) {
         ApplyMusicVolume();
         return;
     }
+    for (auto& w : waiting_)
+        if (w.id == voice) w.volume = volume;
     const int channel = ChannelOf(voice);
     if (channel < 0) return;
     channelVolume_[static_cast<size_t>(channel)] = volume;
@@ -476,6 +639,7 @@ void AudioMixer::SetVoiceVolume(VoiceId voice, float volume) {
 }
 
 void AudioMixer::StopAllVoices() {
+    waiting_.clear();
     StopStream();
     stream_ = Stream{};
     if (open_ && !asleep_) Mix_HaltChannel(-1);

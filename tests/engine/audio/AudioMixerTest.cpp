@@ -43,6 +43,33 @@ TEST(AudioMixer, DecodesWavAndOggWithLengthsFromTheSamples) {
     EXPECT_NEAR(ogg->length(), 0.25, 0.001);
 }
 
+// An Ogg clip's length comes from its pages at once; its samples from the decoder thread. A
+// voice asked for before they arrive starts when they do, unless it was stopped meanwhile.
+TEST(AudioMixer, OggClipsAreMeasuredAtOnceAndDecodedOffTheCallersThread) {
+    AudioMixer threaded(kShortBuffers);
+    AudioMixer inline_(AudioMixerOptions{.chunkSize = 256, .decodeOnThread = false});
+    ManualAudioClock clock;
+    threaded.SetClock(&clock);
+    for (const char* file : {"tone_quarter.ogg", "music/tune.ogg"}) {
+        std::string error;
+        auto measured = threaded.LoadClip(kSounds + file, file, error);
+        auto decoded = inline_.LoadClip(kSounds + file, file, error);
+        ASSERT_TRUE(measured && decoded) << error;
+        EXPECT_EQ(measured->frames(), decoded->frames()) << file;
+        EXPECT_EQ(measured->lengthUs(), decoded->lengthUs()) << file;
+        EXPECT_EQ(measured->bytes(), decoded->bytes()) << file;
+        const VoiceId heard = threaded.StartVoice(*measured, 1, true);
+        const VoiceId stopped = threaded.StartVoice(*measured, 1, true);
+        threaded.StopVoice(stopped);
+        threaded.WaitForDecodes();
+        EXPECT_TRUE(measured->hasSamples()) << file;
+        EXPECT_EQ(threaded.VoiceLevel(heard), 128) << file;
+        EXPECT_EQ(threaded.VoiceLevel(stopped), -1) << file;
+        threaded.StopAllVoices();
+    }
+    EXPECT_EQ(threaded.pendingDecodes(), 0);
+}
+
 TEST(AudioMixer, BadFilesGiveErrorsNamingTheFile) {
     AudioMixer mixer(kShortBuffers);
     for (const char* file : {"missing.wav", "broken.wav"}) {

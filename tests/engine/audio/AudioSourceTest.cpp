@@ -159,7 +159,7 @@ TEST_F(AudioSourceTest, CopiesTakeSettingsNotPlayback) {
 // The device sleeps after two seconds of silence on the engine clock and wakes inside the call
 // that starts the next sound; a press wakes it ahead of the sound it likely asks for.
 TEST_F(AudioSourceTest, TheDeviceSleepsWhileSilentAndWakesForTheNextSoundInTheSameCall) {
-    auto* s = Load(R"("clip": "tone_quarter", "playOnAwake": false)");
+    auto* s = Load(R"("clip": "tone_half", "playOnAwake": false)");
     ASSERT_TRUE(s);
     for (int i = 0; i < 60; ++i) engine.Frame(1.0 / 60);
     EXPECT_FALSE(mixer().asleep());
@@ -229,6 +229,7 @@ TEST(AudioClipCache, TheScenesClipsDecodeInItsLoadAndOthersStayWithinTheBudget) 
         for (int round = 0; round < 2; ++round) {
             s->Play();
             s->PlayOneShot(Asset<AudioClip>(nullptr, "tone_quarter"));
+            mixer.WaitForDecodes();                               // the decoder thread's time
             for (int i = 0; i < 40; ++i) engine.Frame(1.0 / 60);  // both have ended
         }
         EXPECT_EQ(mixer.decodeCount(), budget == 0 ? 3 : 2) << "budget " << budget;

@@ -51,6 +51,7 @@ private:
     size_t bytes_ = 0;
     ClipKind kind_ = ClipKind::Other;
     bool streamed_ = false;
+    bool decoding_ = false;  // its samples are on their way from the decoder thread
     void* chunk_ = nullptr;  // Mix_Chunk*, owned; freed in the destructor
 };
 

@@ -7,9 +7,16 @@
 // stops mixing silence. It wakes inside the call that starts the next sound, so a tap's sound
 // starts in the frame it is asked for. Music at volume 0 counts as silence: its stream is
 // paused and resumes where the clock says it would be.
+//
+// An Ogg clip is measured from its pages at once (its length is all the clock needs) and
+// decoded on the mixer's decoder thread, so no frame waits on the decoder; a voice started
+// before its samples arrive starts on the device when they do, a few milliseconds late.
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -59,6 +66,7 @@ struct AudioMixerOptions {
     int voices = 32;                  // mixer channels to begin with; grows when all are busy
     int64_t idleSleepUs = 2000000;    // silence on the clock before the device sleeps; 0: never
     size_t clipCacheBytes = 4 << 20;  // decoded clips kept beyond those the live scenes name
+    bool decodeOnThread = true;       // Ogg clips decoded off the caller's thread
 };
 
 class AudioMixer {
@@ -117,14 +125,14 @@ public:
     // Opens the device again if it sleeps (a press that will likely make a sound, a decode).
     void Wake();
     bool asleep() const { return asleep_; }
-    // While held (a decode on another thread), the device does not go to sleep. Hold from the
-    // main thread; it wakes the device first.
-    void HoldAwake();
-    void ReleaseAwake();
     // How many times the device went to sleep (tests, the benchmark page).
     int sleepCount() const { return sleeps_; }
     // How many clips this mixer has decoded into memory.
     int decodeCount() const { return decodes_; }
+    // Blocks until every clip handed to the decoder thread has its samples (tests, tools).
+    void WaitForDecodes();
+    // Clips handed to the decoder thread whose samples have not reached them yet.
+    int pendingDecodes() const { return static_cast<int>(inFlight_.size()); }
 
     // Time source for playback state; not owned, must outlive its use (nullptr: time 0).
     void SetClock(const AudioClock* clock) {
@@ -154,6 +162,25 @@ private:
     void StopStream();
     bool Sounding() const;
     void Sleep();
+    // The decoder thread's side, and the main thread's collection of what it finished.
+    std::shared_ptr<AudioClip> QueueDecode(const std::string& path, const std::string& name, ClipKind kind);
+    void DecoderLoop();
+    void CollectDecodes();
+    void StartVoiceNow(VoiceId id, const AudioClip& clip, float volume, bool loop);
+
+    struct DecodeJob {
+        std::shared_ptr<AudioClip> clip;  // kept alive until the main thread collects it
+        void* chunk = nullptr;            // Mix_Chunk*, set by the decoder thread
+        std::string error;
+        bool done = false;
+    };
+    struct WaitingVoice {
+        VoiceId id = 0;
+        const AudioClip* clip = nullptr;  // alive: its job holds it
+        float volume = 0;
+        bool loop = false;
+        int64_t askedUs = 0;
+    };
 
     struct Stream {
         VoiceId voice = 0;
@@ -179,11 +206,18 @@ private:
     bool mayClose_ = true;  // false once a reopened device came back in another format
     int sleeps_ = 0;
     int decodes_ = 0;
-    std::atomic<int> holds_{0};
+    int holds_ = 0;  // decodes in flight: the device stays open for them
     int64_t silentSinceUs_ = -1;
     std::thread closer_;
     Stream stream_;
     std::vector<ClipKind> channelKind_;
+    std::vector<std::shared_ptr<DecodeJob>> inFlight_;  // main thread's list, in order
+    std::vector<WaitingVoice> waiting_;
+    std::mutex decodeMutex_;
+    std::condition_variable decodeCv_;
+    std::deque<std::shared_ptr<DecodeJob>> jobs_;  // for the decoder thread (under decodeMutex_)
+    bool stopDecoder_ = false;
+    std::thread decoder_;
     VoiceId nextVoice_ = 0;
     std::vector<VoiceId> channelVoice_;  // which voice last started on each mixer channel
     std::vector<float> channelVolume_;   // that voice's own volume
