@@ -400,8 +400,9 @@ void AudioMixer::CollectDecodes() {
             clip.chunk_ = job->chunk;
             ++decodes_;
         } else {
-            Log::Warning("Audio: " + clip.path() + ": not a sound the mixer can decode (" + job->error +
-                         "); it plays silently");
+            // A damaged file behind a sound header: reported like any clip that cannot load.
+            Log::Error("Audio: " + clip.path() + ": not a sound the mixer can decode (" + job->error +
+                       "); it plays silently");
         }
         for (auto it = waiting_.begin(); it != waiting_.end();) {
             if (it->clip != &clip) {

@@ -1,6 +1,10 @@
 // Decoding, the device fallback, voices and the master switch. Tests run with
 // SDL_AUDIODRIVER=dummy, so the mixer opens silently and still decodes.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "engine/audio/SoundPlayer.h"
 #include "engine/core/Log.h"
@@ -68,6 +72,28 @@ TEST(AudioMixer, OggClipsAreMeasuredAtOnceAndDecodedOffTheCallersThread) {
         threaded.StopAllVoices();
     }
     EXPECT_EQ(threaded.pendingDecodes(), 0);
+}
+
+TEST(AudioMixer, AnOggDamagedBehindItsHeadersIsAnErrorNamingItAndPlaysSilently) {
+    std::ifstream in(kSounds + "music/tune.ogg", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 2000u);
+    const size_t lastPage = bytes.rfind("OggS");
+    ASSERT_GT(lastPage, 1000u);
+    std::fill(bytes.begin() + 200, bytes.begin() + long(lastPage), '\x5a');  // first and last pages intact
+    const auto path = std::filesystem::temp_directory_path() / ("damaged-" + std::to_string(::getpid()) + ".ogg");
+    std::ofstream(path, std::ios::binary) << bytes;
+    Log::Clear();
+    AudioMixer mixer(kShortBuffers);
+    std::string error;
+    auto clip = mixer.LoadClip(path.string(), "damaged", error);
+    ASSERT_TRUE(clip) << error;
+    EXPECT_NEAR(clip->length(), 4.0, 0.01);
+    mixer.WaitForDecodes();
+    EXPECT_FALSE(clip->hasSamples());
+    EXPECT_TRUE(Log::Contains(path.filename().string(), LogLevel::Error));
+    EXPECT_EQ(mixer.VoiceLevel(mixer.StartVoice(*clip, 1, false)), -1);
+    std::filesystem::remove(path);
 }
 
 TEST(AudioMixer, BadFilesGiveErrorsNamingTheFile) {
