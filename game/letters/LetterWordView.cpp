@@ -37,9 +37,12 @@ void LetterWordView::OnStart() {
         engine::Log::Error("LetterWordView on '" + object().Path() + "': no wordExample set");
         return;
     }
-    SetTheme(word->image);
-    if (auto* img = wordImage.Get()) img->overrideSprite = word->image;
-    if (auto* img = wordImageShadow.Get()) img->overrideSprite = word->image;
+    // The word lives in the letter catalogue, which is never unloaded: its picture is loaded
+    // into this view's own handle, so it is freed with the view instead of kept for good.
+    engine::Asset<engine::Sprite> picture = word->image;
+    SetTheme(picture);
+    if (auto* img = wordImage.Get()) img->overrideSprite = picture;
+    if (auto* img = wordImageShadow.Get()) img->overrideSprite = picture;
     if (auto* t = letterText.Get()) t->SetText(LetterPart(word->text));
     if (auto* bg = cardBackground.Get()) bg->color = Theme::ChangeHue(bg->color, themeColor_);
 }

@@ -41,6 +41,19 @@ size_t RenderTarget::cachedTextureCount() const {
     return backend_->cacheSize() + backend_->tintedCacheSize();
 }
 
+size_t RenderTarget::tintedCopyBytes() const {
+    return backend_->tintedBytes();
+}
+size_t RenderTarget::stretchedCopyBytes() const {
+    return backend_->scaledBytes();
+}
+size_t RenderTarget::copyBudget() const {
+    return backend_->copyBudget();
+}
+void RenderTarget::SetReleaseUploadedPixels(bool on) {
+    backend_->SetReleaseUploadedPixels(on);
+}
+
 bool RenderTarget::ReadPixels(std::vector<uint8_t>& rgba) {
     return backend_->ReadPixels(rgba);
 }
@@ -192,7 +205,9 @@ std::unique_ptr<WindowTarget> WindowTarget::Create(const WindowOptions& o, std::
         SDL_DestroyWindow(w);
         return nullptr;
     }
-    return std::unique_ptr<WindowTarget>(new WindowTarget(std::make_unique<SdlBackend>(r, nullptr), w));
+    auto target = std::unique_ptr<WindowTarget>(new WindowTarget(std::make_unique<SdlBackend>(r, nullptr), w));
+    target->SetReleaseUploadedPixels(true);
+    return target;
 }
 
 void WindowTarget::Present() {

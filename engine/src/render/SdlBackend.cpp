@@ -47,14 +47,49 @@ void SdlBackend::Clear(Color c) {
     SDL_RenderClear(renderer_);
 }
 
-bool SdlBackend::Upload(Entry& e, const Texture& t, const uint8_t* pixels) {
+namespace {
+// A streaming texture of the software renderer is its own surface: locking it reads and writes
+// those pixels in place, so tinted and stretched copies are made from the copy already held.
+struct Locked {
+    SDL_Texture* texture;
+    uint8_t* pixels = nullptr;
+    int pitch = 0;
+    explicit Locked(SDL_Texture* t) : texture(t) {
+        void* p = nullptr;
+        if (t && SDL_LockTexture(t, nullptr, &p, &pitch) == 0)
+            pixels = static_cast<uint8_t*>(p);
+        else
+            Log::Error(std::string("Render: cannot read a texture copy: ") + SDL_GetError());
+    }
+    ~Locked() {
+        if (pixels) SDL_UnlockTexture(texture);
+    }
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
+};
+
+size_t Bytes(int w, int h) {
+    return static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+}
+}  // namespace
+
+size_t SdlBackend::copyBudget() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return std::clamp(2 * Bytes(w, h), kMinCopyBudget, kMaxCopyBudget);
+}
+
+bool SdlBackend::Make(Entry& e, const Texture& t) {
     if (e.texture && (e.width != t.width() || e.height != t.height())) {
         SDL_DestroyTexture(e.texture);
         e.texture = nullptr;
     }
     if (!e.texture) {
-        e.texture =
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t.width(), t.height());
+        // The software renderer's copies stream, so they can be read back for tinted and
+        // stretched copies; for it both kinds are the same surface.
+        e.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
+                                      software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, t.width(),
+                                      t.height());
         if (!e.texture) {
             Log::Error("Render: cannot create a " + std::to_string(t.width()) + "x" + std::to_string(t.height()) +
                        " texture for '" + t.name() + "': " + SDL_GetError());
@@ -64,8 +99,13 @@ bool SdlBackend::Upload(Entry& e, const Texture& t, const uint8_t* pixels) {
         e.height = t.height();
         e.life = t.lifeToken();
     }
-    SDL_UpdateTexture(e.texture, nullptr, pixels, t.width() * 4);
     SDL_SetTextureScaleMode(e.texture, t.filterMode == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    return true;
+}
+
+bool SdlBackend::Upload(Entry& e, const Texture& t, const uint8_t* pixels) {
+    if (!pixels || !Make(e, t)) return false;
+    SDL_UpdateTexture(e.texture, nullptr, pixels, t.width() * 4);
     e.version = t.version();
     return true;
 }
@@ -74,31 +114,34 @@ SDL_Texture* SdlBackend::TextureFor(const Texture& t) {
     Entry& e = cache_[t.id()];
     if (e.texture && e.version == t.version()) return e.texture;
     if (!Upload(e, t, t.pixelData())) {
+        if (e.texture) SDL_DestroyTexture(e.texture);
         cache_.erase(t.id());
         return nullptr;
     }
+    if (releaseUploaded_) t.ReleasePixels();
     return e.texture;
 }
 
-SDL_Texture* SdlBackend::TintedFor(const Texture& t, uint32_t color) {
+SDL_Texture* SdlBackend::TintedFor(const Texture& t, SDL_Texture* source, uint32_t color) {
     TintKey key{t.id(), color};
     auto it = tinted_.find(key);
+    const size_t budget = copyBudget();
     if (it == tinted_.end()) {
         // A colour that changes every frame (a fade) would make a copy per frame: wait until
         // the same tint comes back in a later submit, and keep only a bounded number of copies.
         if (!asked_.Steady(key, submits_, 1)) return nullptr;
         asked_.Forget(key);
-        const size_t bytes = static_cast<size_t>(t.width()) * t.height() * 4;
+        const size_t bytes = Bytes(t.width(), t.height());
         // A huge texture is modulated as it is.
-        if (bytes > kLargestCopy) return nullptr;
-        while (tintedBytes_ + bytes > kCopyBudget || tinted_.size() >= 64) {
+        if (bytes > std::min(kLargestCopy, budget)) return nullptr;
+        while (tintedBytes_ + bytes > budget || tinted_.size() >= 64) {
             auto oldest = tinted_.begin();
             for (auto i = tinted_.begin(); i != tinted_.end(); ++i)
                 if (i->second.lastUse < oldest->second.lastUse) oldest = i;
             // Copies drawn in this submit stay: evicting one to make another would remake
             // both every frame.
             if (oldest == tinted_.end() || oldest->second.lastUse == submits_) return nullptr;
-            tintedBytes_ -= static_cast<size_t>(oldest->second.width) * oldest->second.height * 4;
+            tintedBytes_ -= Bytes(oldest->second.width, oldest->second.height);
             SDL_DestroyTexture(oldest->second.texture);
             tinted_.erase(oldest);
         }
@@ -107,25 +150,33 @@ SDL_Texture* SdlBackend::TintedFor(const Texture& t, uint32_t color) {
     Entry& e = it->second;
     e.lastUse = submits_;
     if (e.texture && e.version == t.version()) return e.texture;
-    const uint32_t m[4] = {color & 255u, (color >> 8) & 255u, (color >> 16) & 255u, color >> 24};
-    const uint8_t* src = t.pixelData();
-    tintPixels_.resize(static_cast<size_t>(t.width()) * t.height() * 4);
-    for (size_t i = 0; i < tintPixels_.size(); ++i)
-        tintPixels_[i] = static_cast<uint8_t>((src[i] * m[i & 3] + 127) / 255);
-    const size_t before = e.texture ? static_cast<size_t>(e.width) * e.height * 4 : 0;
-    const bool uploaded = Upload(e, t, tintPixels_.data());
-    // Tints are made rarely: a large picture's scratch copy is not kept for the next one.
-    if (tintPixels_.capacity() > (1u << 20)) std::vector<uint8_t>().swap(tintPixels_);
-    if (!uploaded) {
+    const size_t before = e.texture ? Bytes(e.width, e.height) : 0;
+    bool made = Make(e, t);
+    if (made) {
+        Locked src(source), dst(e.texture);
+        made = src.pixels && dst.pixels;
+        if (made) {
+            const uint32_t m[4] = {color & 255u, (color >> 8) & 255u, (color >> 16) & 255u, color >> 24};
+            const size_t rowBytes = static_cast<size_t>(t.width()) * 4;
+            for (int y = 0; y < t.height(); ++y) {
+                const uint8_t* in = src.pixels + static_cast<size_t>(y) * src.pitch;
+                uint8_t* out = dst.pixels + static_cast<size_t>(y) * dst.pitch;
+                for (size_t i = 0; i < rowBytes; ++i) out[i] = static_cast<uint8_t>((in[i] * m[i & 3] + 127) / 255);
+            }
+        }
+    }
+    if (!made) {
+        if (e.texture) SDL_DestroyTexture(e.texture);
         tintedBytes_ -= before;
         tinted_.erase(it);
         return nullptr;
     }
-    tintedBytes_ += static_cast<size_t>(e.width) * e.height * 4 - before;
+    e.version = t.version();
+    tintedBytes_ += Bytes(e.width, e.height) - before;
     return e.texture;
 }
 
-SDL_Texture* SdlBackend::PrescaledFor(const Texture& t, const ScaleKey& key) {
+SDL_Texture* SdlBackend::PrescaledFor(const Texture& t, SDL_Texture* source, const ScaleKey& key) {
     auto it = scaled_.find(key);
     if (it != scaled_.end() && it->second.version == t.version()) {
         it->second.lastUse = submits_;
@@ -135,28 +186,41 @@ SDL_Texture* SdlBackend::PrescaledFor(const Texture& t, const ScaleKey& key) {
         if (!askedScaled_.Steady(key, submits_, kSteadyScaleSubmits)) return nullptr;
         askedScaled_.Forget(key);
     }
-    const size_t bytes = static_cast<size_t>(key.dw) * key.dh * 4;
-    if (bytes > kLargestCopy) return nullptr;  // a huge quad: not worth keeping
-    while (scaledBytes_ + bytes > kCopyBudget || scaled_.size() >= 512) {
+    const size_t bytes = Bytes(key.dw, key.dh), budget = copyBudget();
+    if (bytes > std::min(kLargestCopy, budget)) return nullptr;  // a huge quad: not worth keeping
+    if (it != scaled_.end()) {  // the texture changed: the stale copy goes first
+        scaledBytes_ -= Bytes(it->second.width, it->second.height);
+        SDL_DestroyTexture(it->second.texture);
+        scaled_.erase(it);
+    }
+    while (scaledBytes_ + bytes > budget || scaled_.size() >= 512) {
         auto oldest = scaled_.begin();
         for (auto i = scaled_.begin(); i != scaled_.end(); ++i)
             if (i->second.lastUse < oldest->second.lastUse) oldest = i;
         if (oldest == scaled_.end() || oldest->second.lastUse == submits_) return nullptr;
-        scaledBytes_ -= static_cast<size_t>(oldest->second.width) * oldest->second.height * 4;
+        scaledBytes_ -= Bytes(oldest->second.width, oldest->second.height);
         SDL_DestroyTexture(oldest->second.texture);
         scaled_.erase(oldest);
     }
-    // Stretch exactly as the software renderer does for a scaled copy, then apply the tint.
-    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(t.pixelData()), t.width(), t.height(),
-                                                          32, t.width() * 4, SDL_PIXELFORMAT_RGBA32);
-    SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, key.dw, key.dh, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Texture* made = nullptr;
-    if (src && dst) {
-        SDL_Rect sr{key.sx, key.sy, key.sw, key.sh};
-        int rc = t.filterMode == FilterMode::Point ? SDL_SoftStretch(src, &sr, dst, nullptr)
-                                                   : SDL_SoftStretchLinear(src, &sr, dst, nullptr);
-        if (rc == 0) {
-            if (key.color != 0xFFFFFFFFu) {
+    SDL_Texture* made =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, key.dw, key.dh);
+    if (!made) return nullptr;
+    bool ok = false;
+    {
+        // Stretch exactly as the software renderer does for a scaled copy, straight into the
+        // new copy, then apply the tint.
+        Locked from(source), to(made);
+        SDL_Surface* src = from.pixels ? SDL_CreateRGBSurfaceWithFormatFrom(from.pixels, t.width(), t.height(), 32,
+                                                                            from.pitch, SDL_PIXELFORMAT_RGBA32)
+                                       : nullptr;
+        SDL_Surface* dst = to.pixels ? SDL_CreateRGBSurfaceWithFormatFrom(to.pixels, key.dw, key.dh, 32, to.pitch,
+                                                                          SDL_PIXELFORMAT_RGBA32)
+                                     : nullptr;
+        if (src && dst) {
+            SDL_Rect sr{key.sx, key.sy, key.sw, key.sh};
+            ok = (t.filterMode == FilterMode::Point ? SDL_SoftStretch(src, &sr, dst, nullptr)
+                                                    : SDL_SoftStretchLinear(src, &sr, dst, nullptr)) == 0;
+            if (ok && key.color != 0xFFFFFFFFu) {
                 const uint32_t m[4] = {key.color & 255u, (key.color >> 8) & 255u, (key.color >> 16) & 255u,
                                        key.color >> 24};
                 for (int y = 0; y < key.dh; ++y) {
@@ -164,17 +228,13 @@ SDL_Texture* SdlBackend::PrescaledFor(const Texture& t, const ScaleKey& key) {
                     for (int i = 0; i < key.dw * 4; ++i) row[i] = static_cast<uint8_t>((row[i] * m[i & 3] + 127) / 255);
                 }
             }
-            made = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, key.dw, key.dh);
-            if (made) SDL_UpdateTexture(made, nullptr, dst->pixels, dst->pitch);
         }
+        if (src) SDL_FreeSurface(src);
+        if (dst) SDL_FreeSurface(dst);
     }
-    if (src) SDL_FreeSurface(src);
-    if (dst) SDL_FreeSurface(dst);
-    if (!made) return nullptr;
-    if (it != scaled_.end()) {  // the texture changed: replace the stale copy
-        scaledBytes_ -= static_cast<size_t>(it->second.width) * it->second.height * 4;
-        SDL_DestroyTexture(it->second.texture);
-        scaled_.erase(it);
+    if (!ok) {
+        SDL_DestroyTexture(made);
+        return nullptr;
     }
     Entry e;
     e.texture = made;
@@ -187,7 +247,7 @@ SDL_Texture* SdlBackend::PrescaledFor(const Texture& t, const ScaleKey& key) {
     return made;
 }
 
-bool SdlBackend::TryPrescaledQuad(const Texture& t, const uint32_t* q, BlendMode blend) {
+bool SdlBackend::TryPrescaledQuad(const Texture& t, SDL_Texture* source, const uint32_t* q, BlendMode blend) {
     // Our quads come as (a, b, c), (a, c, d) with a top-left, b top-right, c bottom-right.
     if (q[3] != q[0] || q[4] != q[2]) return false;
     const SDL_Vertex &A = scratch_[q[0]], &B = scratch_[q[1]], &C = scratch_[q[2]], &D = scratch_[q[5]];
@@ -216,7 +276,7 @@ bool SdlBackend::TryPrescaledQuad(const Texture& t, const uint32_t* q, BlendMode
     key.dh = dst.h;
     if (key.sw <= 0 || key.sh <= 0 || dst.w <= 0 || dst.h <= 0 || (key.sw == dst.w && key.sh == dst.h)) return false;
     key.color = uint32_t(A.color.r) | uint32_t(A.color.g) << 8 | uint32_t(A.color.b) << 16 | uint32_t(A.color.a) << 24;
-    SDL_Texture* copy = PrescaledFor(t, key);
+    SDL_Texture* copy = PrescaledFor(t, source, key);
     if (!copy) return false;
     bool opaque = blend == BlendMode::Alpha && A.color.a == 255 && t.opaque();
     SDL_SetTextureBlendMode(copy, opaque ? SDL_BLENDMODE_NONE : ToSdl(blend));
@@ -316,7 +376,7 @@ void SdlBackend::Submit(const DrawList& list) {
             if (end <= runStart) return;
             const uint32_t* ri = bi + runStart * 3;
             int count = static_cast<int>((end - runStart) * 3);
-            SDL_Texture* tinted = runColor != kWhite && runColor != kMixed ? TintedFor(*b.texture, runColor) : nullptr;
+            SDL_Texture* tinted = runColor != kWhite && runColor != kMixed ? TintedFor(*b.texture, tex, runColor) : nullptr;
             if (!tinted) {
                 Draw(tex, b.blend, runColor == kMixed ? minAlpha : Uint8(runColor >> 24), ri, count,
                      b.texture->opaque());
@@ -332,7 +392,7 @@ void SdlBackend::Submit(const DrawList& list) {
         // Scaled quads that come back frame after frame draw from stretched copies; what is
         // left goes in runs of one tint, in the original order.
         for (uint32_t t = 0; t < tris;) {
-            if (t + 1 < tris && TryPrescaledQuad(*b.texture, bi + t * 3, b.blend)) {
+            if (t + 1 < tris && TryPrescaledQuad(*b.texture, tex, bi + t * 3, b.blend)) {
                 flushRun(t);
                 runStart = t += 2;
                 continue;

@@ -30,6 +30,13 @@ public:
     bool ReadPixels(std::vector<uint8_t>& rgba);
     // Drops GPU copies of textures that no longer exist, and tinted copies gone unused.
     void Sweep();
+    // After uploading a picture decoded from a file, let its CPU pixels go (Texture::ReleasePixels):
+    // this target's copy is then the only one. Tinted and stretched copies read the copy itself.
+    void SetReleaseUploadedPixels(bool on) { releaseUploaded_ = on; }
+    // Bytes the tinted copies, and the stretched copies, may each hold at the current size.
+    size_t copyBudget() const;
+    size_t tintedBytes() const { return tintedBytes_; }
+    size_t scaledBytes() const { return scaledBytes_; }
     size_t cacheSize() const { return cache_.size(); }
     size_t tintedCacheSize() const { return tinted_.size() + scaled_.size(); }
 
@@ -100,16 +107,18 @@ private:
             return static_cast<size_t>(h ^ k.color);
         }
     };
-    SDL_Texture* PrescaledFor(const Texture& t, const ScaleKey& key);
+    SDL_Texture* PrescaledFor(const Texture& t, SDL_Texture* source, const ScaleKey& key);
     // Draws triangles t and t+1 of the batch as one cached pre-stretched copy when they form
     // an upright, unflipped, one-colour quad; false to leave them to the normal path.
-    bool TryPrescaledQuad(const Texture& t, const uint32_t* tri, BlendMode blend);
+    bool TryPrescaledQuad(const Texture& t, SDL_Texture* source, const uint32_t* tri, BlendMode blend);
 
     SDL_Texture* TextureFor(const Texture& t);
     void SnapUprightQuads(const uint32_t* indices, uint32_t triangles);
-    // The texture with every texel multiplied by `color` (packed RGBA8), made on the second
-    // frame in a row that asks for it; nullptr until then.
-    SDL_Texture* TintedFor(const Texture& t, uint32_t color);
+    // The texture with every texel multiplied by `color` (packed RGBA8), made from `source` (its
+    // copy here) on the second frame in a row that asks for it; nullptr until then.
+    SDL_Texture* TintedFor(const Texture& t, SDL_Texture* source, uint32_t color);
+    // The entry's texture at t's size, made or remade as needed.
+    bool Make(Entry& e, const Texture& t);
     bool Upload(Entry& e, const Texture& t, const uint8_t* pixels);
     void Draw(SDL_Texture* tex, BlendMode blend, Uint8 minAlpha, const uint32_t* indices, int count, bool opaqueSource);
 
@@ -122,12 +131,12 @@ private:
     std::unordered_map<ScaleKey, Entry, ScaleHash> scaled_;
     AskTable<ScaleKey, ScaleHash> askedScaled_;
     static constexpr uint64_t kSteadyScaleSubmits = 4;
-    // Bytes of tinted copies and of stretched copies each may hold, and the largest single copy:
-    // a glyph page (1024x1024) fits.
-    static constexpr size_t kCopyBudget = 12u << 20, kLargestCopy = 5u << 20;
+    // Tinted copies and stretched copies each hold what two screens show, within these bounds,
+    // and no single copy is larger than kLargestCopy (a glyph page, 1024x1024, fits).
+    static constexpr size_t kMinCopyBudget = 4u << 20, kMaxCopyBudget = 12u << 20, kLargestCopy = 5u << 20;
     size_t scaledBytes_ = 0, tintedBytes_ = 0;
     std::vector<SDL_Vertex> scratch_;
-    std::vector<uint8_t> tintPixels_;
+    bool releaseUploaded_ = false;
     uint64_t submits_ = 0;
 };
 

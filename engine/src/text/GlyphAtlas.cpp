@@ -57,7 +57,7 @@ bool GlyphAtlas::Place(int w, int h, int& page, int& x, int& y) {
     AtlasPage pg;
     pg.width = std::max(pageSize_, w);
     pg.height = std::max(pageSize_, h);
-    pg.pixels.assign(static_cast<size_t>(pg.width) * pg.height * 4, 0);
+    pg.pixels = std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(pg.width) * pg.height * 4, 0);
     pg.dirtyX1 = pg.width, pg.dirtyY1 = pg.height;  // a new page uploads whole
     pages_.push_back(std::move(pg));
     space_.push_back({});
@@ -93,7 +93,7 @@ const AtlasGlyph& GlyphAtlas::Get(const Font& font, uint32_t glyphId, int pixelS
     entry.width = raster.width;
     entry.height = raster.height;
     for (int row = 0; row < raster.height; ++row) {
-        std::memcpy(&pg.pixels[(static_cast<size_t>(entry.y + row) * pg.width + entry.x) * 4],
+        std::memcpy(&(*pg.pixels)[(static_cast<size_t>(entry.y + row) * pg.width + entry.x) * 4],
                     &raster.rgba[static_cast<size_t>(row) * raster.width * 4], static_cast<size_t>(raster.width) * 4);
     }
     const float w = static_cast<float>(pg.width), h = static_cast<float>(pg.height);

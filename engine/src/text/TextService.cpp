@@ -23,15 +23,11 @@ const Texture* TextService::PageTexture(int page) {
     std::shared_ptr<Texture>& tex = pageTextures_[page];
     const AtlasPage& pg = atlas_.page(page);
     if (!tex) {
-        tex = Texture::Create(pg.width, pg.height, pg.pixels, false, "text atlas " + std::to_string(page));
+        tex = Texture::CreateShared(pg.width, pg.height, pg.pixels, false, "text atlas " + std::to_string(page));
         atlas_.MarkClean(page);
     } else if (pg.dirty) {
-        // Only the block that changed goes over, straight from the page.
-        const int w = pg.dirtyX1 - pg.dirtyX0, h = pg.dirtyY1 - pg.dirtyY0;
-        if (w > 0 && h > 0)
-            tex->UpdatePixels(pg.dirtyX0, pg.dirtyY0, w, h,
-                              &pg.pixels[(static_cast<size_t>(pg.dirtyY0) * pg.width + pg.dirtyX0) * 4],
-                              static_cast<size_t>(pg.width) * 4);
+        // The glyphs were drawn straight into the texture's pixels.
+        tex->PixelsChanged();
         atlas_.MarkClean(page);
     }
     return tex.get();

@@ -9,7 +9,7 @@ namespace {
 using test::TestFonts;
 
 const uint8_t* Pixel(const AtlasPage& p, int x, int y) {
-    return &p.pixels[(static_cast<size_t>(y) * p.width + x) * 4];
+    return &(*p.pixels)[(static_cast<size_t>(y) * p.width + x) * 4];
 }
 
 TEST(GlyphAtlas, CachesByFontGlyphAndSize) {

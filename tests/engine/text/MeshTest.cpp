@@ -61,7 +61,7 @@ TEST_F(MeshFixture, EmojiIsOneColourQuadAndSpacesHaveNone) {
     // Its uvs point at colour pixels.
     const AtlasPage& page = atlas.page(cat.page);
     const Vec2 uv = (mesh.uvs[8] + mesh.uvs[10]) * 0.5f;  // bottom-left origin
-    const uint8_t* p = &page.pixels[(static_cast<size_t>((1 - uv.y) * page.height) * page.width +
+    const uint8_t* p = &(*page.pixels)[(static_cast<size_t>((1 - uv.y) * page.height) * page.width +
                                      static_cast<size_t>(uv.x * page.width)) *
                                     4];
     EXPECT_GT(p[3], 200);

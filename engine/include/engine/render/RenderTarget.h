@@ -44,6 +44,17 @@ public:
     // Number of GPU texture copies this target holds, tinted copies included (drops when
     // textures die or tints go unused).
     size_t cachedTextureCount() const;
+    // Bytes held by tinted and by stretched copies, and what each kind may hold at this size
+    // (two screens' worth, 4 to 12 MB).
+    size_t tintedCopyBytes() const;
+    size_t stretchedCopyBytes() const;
+    size_t copyBudget() const;
+
+    // Whether a picture decoded from a file lets its CPU pixels go once this target has its
+    // copy (they are decoded again on the rare later need). On for windows: a window is the
+    // one place that draws. Off for offscreen targets, which are made and dropped for tests
+    // and screenshots.
+    void SetReleaseUploadedPixels(bool on);
 
 protected:
     explicit RenderTarget(std::unique_ptr<SdlBackend> backend);

@@ -1,6 +1,8 @@
 #pragma once
 // Images in memory. A Texture keeps its RGBA pixels on the CPU; each render target makes its
-// own GPU copy the first time it draws the texture (and again after the pixels change).
+// own GPU copy the first time it draws the texture (and again after the pixels change). A
+// picture decoded from a file may let its CPU pixels go once a window holds its copy
+// (ReleasePixels); they are decoded again from the file when something needs them.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -24,6 +26,10 @@ public:
     // One colour everywhere.
     static std::shared_ptr<Texture> Create(int width, int height, Color fill, bool readable = true,
                                            std::string name = "");
+    // Over pixels another owner keeps and writes (a glyph atlas page), so they are held once;
+    // the owner calls PixelsChanged() after writing. Same layout as above, never resized.
+    static std::shared_ptr<Texture> CreateShared(int width, int height, std::shared_ptr<std::vector<uint8_t>> rgba,
+                                                 bool readable = false, std::string name = "");
     // A shared 1x1 opaque white texture (untextured shapes, plain UI images).
     static const std::shared_ptr<Texture>& White();
 
@@ -53,13 +59,23 @@ public:
     void UpdatePixels(int x, int yTop, int w, int h, const uint8_t* rgbaTopDown, size_t strideBytes = 0);
     // Replaces the whole image (the size may change).
     void SetPixels(int width, int height, std::vector<uint8_t> rgbaTopDown);
+    // The pixels were written through the shared buffer (CreateShared): GPU copies refresh.
+    void PixelsChanged() { Changed(); }
+
+    // Frees the CPU pixels when they can be decoded again (loaded from a file, unchanged since,
+    // not already brought back once); true when freed. A target that keeps its own copy of the
+    // image calls it after uploading. The next pixelData(), GetPixel or GetPixels decodes the
+    // file again and keeps the result for good: a texture needed twice stays in memory.
+    bool ReleasePixels() const;
+    // False while the pixels are released.
+    bool hasPixels() const { return pixels_ != nullptr; }
 
     FilterMode filterMode = FilterMode::Bilinear;
 
     // ---- for render backends ----
-    // RGBA8, rows from the top down, width*4 bytes each. Kept for every texture: targets
-    // created later (a headless screenshot) still need it.
-    const uint8_t* pixelData() const { return pixels_.data(); }
+    // RGBA8, rows from the top down, width*4 bytes each; decoded again after ReleasePixels
+    // (nullptr, with an error logged, when the file cannot be read or changed size).
+    const uint8_t* pixelData() const;
     // Unique for the life of the process, never reused.
     uint64_t id() const { return id_; }
     // Bumped on every pixel change.
@@ -70,11 +86,15 @@ public:
     std::weak_ptr<const void> lifeToken() const { return life_; }
 
 private:
-    Texture(int width, int height, std::vector<uint8_t> pixels, bool readable, std::string name);
+    Texture(int width, int height, std::shared_ptr<std::vector<uint8_t>> pixels, bool readable, std::string name);
     void Changed();
+    const std::vector<uint8_t>* Pixels() const;
 
     int width_ = 0, height_ = 0;
-    std::vector<uint8_t> pixels_;
+    mutable std::shared_ptr<std::vector<uint8_t>> pixels_;
+    bool fromFile_ = false;             // name_ is the file the pixels were decoded from, unchanged since
+    mutable bool releasable_ = false;   // fromFile_ and not yet decoded a second time
+    mutable bool reloadFailed_ = false; // reported once
     bool readable_ = false;
     bool opaque_ = false;
     std::string name_;

@@ -3,6 +3,7 @@
 // Outline glyphs are white with coverage alpha (tinted by vertex colour); colour emoji keep
 // their colours. The renderer uploads a page when its version changes.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -15,7 +16,9 @@ class Font;
 
 struct AtlasPage {
     int width = 0, height = 0;
-    std::vector<uint8_t> pixels;  // RGBA rows from the top down, straight alpha, width * 4 bytes each
+    // RGBA rows from the top down, straight alpha, width * 4 bytes each; shared with the page's
+    // texture, so a page is held once on the CPU. Never resized.
+    std::shared_ptr<std::vector<uint8_t>> pixels;
     uint64_t version = 0;         // bumped whenever pixels change
     bool dirty = true;            // set on change; the uploader clears it (MarkClean)
     // Pixels changed since the last MarkClean: [dirtyX0, dirtyX1) x [dirtyY0, dirtyY1), rows from the top.
