@@ -76,11 +76,12 @@ size_t Bytes(int w, int h) {
 size_t SdlBackend::copyBudget() const {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    return std::clamp(2 * Bytes(w, h), kMinCopyBudget, kMaxCopyBudget);
+    return std::clamp(3 * Bytes(w, h), kMinCopyBudget, kMaxCopyBudget);
 }
 
-bool SdlBackend::Make(Entry& e, const Texture& t) {
-    if (e.texture && (e.width != t.width() || e.height != t.height())) {
+bool SdlBackend::Make(Entry& e, const Texture& t, int w, int h) {
+    if (w <= 0 || h <= 0) w = t.width(), h = t.height();
+    if (e.texture && (e.width != w || e.height != h)) {
         SDL_DestroyTexture(e.texture);
         e.texture = nullptr;
     }
@@ -88,15 +89,14 @@ bool SdlBackend::Make(Entry& e, const Texture& t) {
         // The software renderer's copies stream, so they can be read back for tinted and
         // stretched copies; for it both kinds are the same surface.
         e.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
-                                      software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, t.width(),
-                                      t.height());
+                                      software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w, h);
         if (!e.texture) {
-            Log::Error("Render: cannot create a " + std::to_string(t.width()) + "x" + std::to_string(t.height()) +
-                       " texture for '" + t.name() + "': " + SDL_GetError());
+            Log::Error("Render: cannot create a " + std::to_string(w) + "x" + std::to_string(h) + " texture for '" +
+                       t.name() + "': " + SDL_GetError());
             return false;
         }
-        e.width = t.width();
-        e.height = t.height();
+        e.width = w;
+        e.height = h;
         e.life = t.lifeToken();
     }
     SDL_SetTextureScaleMode(e.texture, t.filterMode == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
@@ -122,8 +122,38 @@ SDL_Texture* SdlBackend::TextureFor(const Texture& t) {
     return e.texture;
 }
 
-SDL_Texture* SdlBackend::TintedFor(const Texture& t, SDL_Texture* source, uint32_t color) {
-    TintKey key{t.id(), color};
+SdlBackend::TintKey SdlBackend::RunBlock(const Texture& t, const uint32_t* ri, int count, uint32_t color) const {
+    const int tw = t.width(), th = t.height();
+    TintKey whole{t.id(), color, 0, 0, tw, th};
+    float u0 = 1, v0 = 1, u1 = 0, v1 = 0;
+    for (int i = 0; i < count; ++i) {
+        const SDL_FPoint& uv = scratch_[ri[i]].tex_coord;
+        u0 = std::min(u0, uv.x), u1 = std::max(u1, uv.x);
+        v0 = std::min(v0, uv.y), v1 = std::max(v1, uv.y);
+    }
+    // The texels covered and one more each side (filtering), widened to a power of two: uvs
+    // remapped into such a block land on exactly the same texels.
+    auto span = [](float lo, float hi, int size, int& at, int& len) {
+        const int a = std::max(0, static_cast<int>(std::floor(lo * static_cast<float>(size))) - 1);
+        const int b = std::min(size, static_cast<int>(std::ceil(hi * static_cast<float>(size))) + 1);
+        int n = 1;
+        while (n < b - a) n <<= 1;
+        if (n >= size) return false;
+        at = std::min(a, size - n);
+        len = n;
+        return true;
+    };
+    TintKey k = whole;
+    const bool narrowX = span(u0, u1, tw, k.x, k.w);
+    const bool narrowY = span(v0, v1, th, k.y, k.h);
+    if (!narrowX && !narrowY) return whole;
+    // A block of more than half the texture is not worth a copy of its own.
+    if (Bytes(k.w, k.h) * 2 > Bytes(tw, th)) return whole;
+    return k;
+}
+
+SDL_Texture* SdlBackend::TintedFor(const Texture& t, SDL_Texture* source, const TintKey& key) {
+    const uint32_t color = key.color;
     auto it = tinted_.find(key);
     const size_t budget = copyBudget();
     if (it == tinted_.end()) {
@@ -131,7 +161,7 @@ SDL_Texture* SdlBackend::TintedFor(const Texture& t, SDL_Texture* source, uint32
         // the same tint comes back in a later submit, and keep only a bounded number of copies.
         if (!asked_.Steady(key, submits_, 1)) return nullptr;
         asked_.Forget(key);
-        const size_t bytes = Bytes(t.width(), t.height());
+        const size_t bytes = Bytes(key.w, key.h);
         // A huge texture is modulated as it is.
         if (bytes > std::min(kLargestCopy, budget)) return nullptr;
         while (tintedBytes_ + bytes > budget || tinted_.size() >= 64) {
@@ -151,15 +181,16 @@ SDL_Texture* SdlBackend::TintedFor(const Texture& t, SDL_Texture* source, uint32
     e.lastUse = submits_;
     if (e.texture && e.version == t.version()) return e.texture;
     const size_t before = e.texture ? Bytes(e.width, e.height) : 0;
-    bool made = Make(e, t);
+    bool made = Make(e, t, key.w, key.h);
     if (made) {
         Locked src(source), dst(e.texture);
         made = src.pixels && dst.pixels;
         if (made) {
             const uint32_t m[4] = {color & 255u, (color >> 8) & 255u, (color >> 16) & 255u, color >> 24};
-            const size_t rowBytes = static_cast<size_t>(t.width()) * 4;
-            for (int y = 0; y < t.height(); ++y) {
-                const uint8_t* in = src.pixels + static_cast<size_t>(y) * src.pitch;
+            const size_t rowBytes = static_cast<size_t>(key.w) * 4;
+            for (int y = 0; y < key.h; ++y) {
+                const uint8_t* in =
+                    src.pixels + static_cast<size_t>(key.y + y) * src.pitch + static_cast<size_t>(key.x) * 4;
                 uint8_t* out = dst.pixels + static_cast<size_t>(y) * dst.pitch;
                 for (size_t i = 0; i < rowBytes; ++i) out[i] = static_cast<uint8_t>((in[i] * m[i & 3] + 127) / 255);
             }
@@ -188,7 +219,7 @@ SDL_Texture* SdlBackend::PrescaledFor(const Texture& t, SDL_Texture* source, con
     }
     const size_t bytes = Bytes(key.dw, key.dh), budget = copyBudget();
     if (bytes > std::min(kLargestCopy, budget)) return nullptr;  // a huge quad: not worth keeping
-    if (it != scaled_.end()) {  // the texture changed: the stale copy goes first
+    if (it != scaled_.end()) {                                   // the texture changed: the stale copy goes first
         scaledBytes_ -= Bytes(it->second.width, it->second.height);
         SDL_DestroyTexture(it->second.texture);
         scaled_.erase(it);
@@ -376,11 +407,31 @@ void SdlBackend::Submit(const DrawList& list) {
             if (end <= runStart) return;
             const uint32_t* ri = bi + runStart * 3;
             int count = static_cast<int>((end - runStart) * 3);
-            SDL_Texture* tinted = runColor != kWhite && runColor != kMixed ? TintedFor(*b.texture, tex, runColor) : nullptr;
+            SDL_Texture* tinted = nullptr;
+            TintKey block{};
+            if (runColor != kWhite && runColor != kMixed) {
+                block = RunBlock(*b.texture, ri, count, runColor);
+                tinted = TintedFor(*b.texture, tex, block);
+            }
             if (!tinted) {
                 Draw(tex, b.blend, runColor == kMixed ? minAlpha : Uint8(runColor >> 24), ri, count,
                      b.texture->opaque());
                 return;
+            }
+            // The copy is of a block: uvs move into it (shared vertices once each, from the
+            // saved originals) and come back after.
+            const bool partX = block.w != b.texture->width(), partY = block.h != b.texture->height();
+            const bool part = partX || partY;
+            if (part) {
+                uvSave_.resize(static_cast<size_t>(count));
+                for (int i = 0; i < count; ++i) uvSave_[i] = scratch_[ri[i]].tex_coord;
+                const float bx = static_cast<float>(block.x), by = static_cast<float>(block.y);
+                const float bw = static_cast<float>(block.w), bh = static_cast<float>(block.h);
+                for (int i = 0; i < count; ++i) {
+                    SDL_FPoint& uv = scratch_[ri[i]].tex_coord;
+                    if (partX) uv.x = (uvSave_[i].x * texW - bx) / bw;
+                    if (partY) uv.y = (uvSave_[i].y * texH - by) / bh;
+                }
             }
             for (int i = 0; i < count; ++i) scratch_[ri[i]].color = {255, 255, 255, 255};
             Draw(tinted, b.blend, 255, ri, count, b.texture->opaque() && (runColor >> 24) == 255);
@@ -388,6 +439,8 @@ void SdlBackend::Submit(const DrawList& list) {
                 SDL_Color& c = scratch_[ri[i]].color;
                 c = {Uint8(runColor), Uint8(runColor >> 8), Uint8(runColor >> 16), Uint8(runColor >> 24)};
             }
+            if (part)
+                for (int i = 0; i < count; ++i) scratch_[ri[i]].tex_coord = uvSave_[i];
         };
         // Scaled quads that come back frame after frame draw from stretched copies; what is
         // left goes in runs of one tint, in the original order.

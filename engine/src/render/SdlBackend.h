@@ -48,14 +48,19 @@ private:
         std::weak_ptr<const void> life;
         uint64_t lastUse = 0;  // submit count, for tinted copies
     };
+    // A tinted copy covers the block of the texture that a run of triangles reads (a glyph
+    // page's few words, not the whole page).
     struct TintKey {
         uint64_t texture;
         uint32_t color;
+        int x, y, w, h;  // the block, in texels from the top-left
         bool operator==(const TintKey&) const = default;
     };
     struct TintHash {
         size_t operator()(const TintKey& k) const {
-            return std::hash<uint64_t>()(k.texture * 0x9E3779B97F4A7C15ULL ^ k.color);
+            uint64_t h = k.texture * 0x9E3779B97F4A7C15ULL ^ k.color;
+            for (int v : {k.x, k.y, k.w, k.h}) h = (h ^ static_cast<uint32_t>(v)) * 0x100000001B3ULL;
+            return static_cast<size_t>(h);
         }
     };
 
@@ -114,11 +119,14 @@ private:
 
     SDL_Texture* TextureFor(const Texture& t);
     void SnapUprightQuads(const uint32_t* indices, uint32_t triangles);
-    // The texture with every texel multiplied by `color` (packed RGBA8), made from `source` (its
-    // copy here) on the second frame in a row that asks for it; nullptr until then.
-    SDL_Texture* TintedFor(const Texture& t, SDL_Texture* source, uint32_t color);
-    // The entry's texture at t's size, made or remade as needed.
-    bool Make(Entry& e, const Texture& t);
+    // The block `key` of the texture with every texel multiplied by the key's colour (packed
+    // RGBA8), made from `source` (its copy here) on the second frame in a row that asks for it;
+    // nullptr until then.
+    SDL_Texture* TintedFor(const Texture& t, SDL_Texture* source, const TintKey& key);
+    // The block of t that triangles `ri` read, as a tint key; whole when a block saves little.
+    TintKey RunBlock(const Texture& t, const uint32_t* ri, int count, uint32_t color) const;
+    // The entry's texture at w x h (t's size by default) for t, made or remade as needed.
+    bool Make(Entry& e, const Texture& t, int w = 0, int h = 0);
     bool Upload(Entry& e, const Texture& t, const uint8_t* pixels);
     void Draw(SDL_Texture* tex, BlendMode blend, Uint8 minAlpha, const uint32_t* indices, int count, bool opaqueSource);
 
@@ -131,11 +139,13 @@ private:
     std::unordered_map<ScaleKey, Entry, ScaleHash> scaled_;
     AskTable<ScaleKey, ScaleHash> askedScaled_;
     static constexpr uint64_t kSteadyScaleSubmits = 4;
-    // Tinted copies and stretched copies each hold what two screens show, within these bounds,
-    // and no single copy is larger than kLargestCopy (a glyph page, 1024x1024, fits).
+    // Tinted copies and stretched copies each hold what three screens show (overdraw, and copies
+    // kept a moment after their last draw), within these bounds; no single copy is larger than
+    // kLargestCopy (a glyph page, 1024x1024, fits).
     static constexpr size_t kMinCopyBudget = 4u << 20, kMaxCopyBudget = 12u << 20, kLargestCopy = 5u << 20;
     size_t scaledBytes_ = 0, tintedBytes_ = 0;
     std::vector<SDL_Vertex> scratch_;
+    std::vector<SDL_FPoint> uvSave_;
     bool releaseUploaded_ = false;
     uint64_t submits_ = 0;
 };

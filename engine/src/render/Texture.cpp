@@ -21,8 +21,7 @@ bool AllOpaque(const std::vector<uint8_t>& px) {
 }
 }  // namespace
 
-Texture::Texture(int width, int height, std::shared_ptr<std::vector<uint8_t>> pixels, bool readable,
-                 std::string name)
+Texture::Texture(int width, int height, std::shared_ptr<std::vector<uint8_t>> pixels, bool readable, std::string name)
     : width_(width),
       height_(height),
       pixels_(std::move(pixels)),
@@ -39,8 +38,8 @@ std::shared_ptr<Texture> Texture::Create(int width, int height, std::vector<uint
                                          std::string name) {
     assert(width > 0 && height > 0);
     assert(rgba.size() == static_cast<size_t>(width) * height * 4);
-    return std::shared_ptr<Texture>(new Texture(
-        width, height, std::make_shared<std::vector<uint8_t>>(std::move(rgba)), readable, std::move(name)));
+    return std::shared_ptr<Texture>(
+        new Texture(width, height, std::make_shared<std::vector<uint8_t>>(std::move(rgba)), readable, std::move(name)));
 }
 
 std::shared_ptr<Texture> Texture::CreateShared(int width, int height, std::shared_ptr<std::vector<uint8_t>> rgba,

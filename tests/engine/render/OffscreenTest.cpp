@@ -335,6 +335,77 @@ TEST_F(Offscreen, SteadyDrawsComeFromCachedCopiesThatLookTheSameAndFadesMakeNone
     EXPECT_EQ(target->cachedTextureCount(), 5u);
 }
 
+TEST_F(Offscreen, ATintedCopyCoversOnlyTheBlockDrawnAndLooksTheSame) {
+    // A glyph page's few words: a 20x20 block of a 256x256 texture, drawn at its own size as an
+    // upright quad and as a slanted triangle.
+    std::vector<uint8_t> px(256 * 256 * 4);
+    for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>((i * 37 + i / 1024 * 11) % 256);
+    auto tex = Texture::Create(256, 256, px);
+    const Color tint{0.3f, 0.9f, 0.6f, 0.85f};
+    auto frame = [&] {
+        target->Clear({0.1f, 0.1f, 0.2f, 1});
+        Mesh m;
+        BuildQuad({30, 40, 20, 20}, {100.0f / 256, 60.0f / 256, 20.0f / 256, 20.0f / 256}, tint, m);
+        const uint32_t first = m.nextIndex();
+        for (Vec2 p : {Vec2(120, 40), Vec2(150, 50), Vec2(125, 70)})
+            m.vertices.push_back({p, tint, (Vec2(100, 60) + (p - Vec2(120, 40)) * 0.6f) / 256.0f});
+        m.indices.insert(m.indices.end(), {first, first + 1, first + 2});
+        Draw(tex.get(), m);
+        std::vector<uint8_t> out;
+        EXPECT_TRUE(target->ReadPixels(out));
+        return out;
+    };
+    const std::vector<uint8_t> direct = frame();
+    EXPECT_EQ(target->tintedCopyBytes(), 0u);
+    const std::vector<uint8_t> copied = frame();
+    EXPECT_GT(target->tintedCopyBytes(), 0u);
+    EXPECT_LE(target->tintedCopyBytes(), 64u * 64 * 4);  // not the 256 KB of the whole texture
+    int worst = 0;
+    for (size_t i = 0; i < direct.size(); ++i) worst = std::max(worst, std::abs(int(copied[i]) - int(direct[i])));
+    EXPECT_LE(worst, 3);
+}
+
+TEST(CopyBudget, FollowsTheScreenAndTheLeastRecentlyDrawnCopiesMakeRoom) {
+    // Three screens' worth, within 4 and 12 MB.
+    const struct {
+        int w, h;
+        size_t budget;
+    } sizes[] = {{200, 200, 4u << 20}, {1280, 720, 3u * 1280 * 720 * 4}, {2560, 1600, 12u << 20}};
+    std::string error;
+    for (const auto& c : sizes) {
+        auto t = OffscreenTarget::Create(c.w, c.h, error);
+        ASSERT_TRUE(t) << error;
+        EXPECT_EQ(t->copyBudget(), c.budget) << c.w << "x" << c.h;
+    }
+
+    // Six 1 MB pictures drawn tinted on a small screen (a 4 MB budget): four copies fit.
+    auto target = OffscreenTarget::Create(200, 200, error);
+    ASSERT_TRUE(target) << error;
+    std::vector<std::shared_ptr<Texture>> pics;
+    for (int i = 0; i < 6; ++i) pics.push_back(Texture::Create(512, 512, Color{1, 1, 1, 1}));
+    auto frame = [&](int from, int to) {
+        target->Clear(kBlack);
+        DrawList list;
+        for (int i = from; i < to; ++i) {
+            // One triangle each, so no stretched copy is made in place of the tinted one.
+            Mesh m;
+            const float x = 30.0f * i;
+            for (Vec2 uv : {Vec2(0, 0), Vec2(1, 0), Vec2(0, 1)})
+                m.vertices.push_back({Vec2(x, 0) + uv * 25.0f, {1, 0, 0, 1}, uv});
+            m.indices = {0, 1, 2};
+            list.DrawTriangles(pics[i].get(), m.vertices, m.indices);
+        }
+        target->Submit(list);
+    };
+    for (int f = 0; f < 3; ++f) frame(0, 6);
+    EXPECT_EQ(target->tintedCopyBytes(), 4u << 20);
+    EXPECT_TRUE(Near(target->ReadPixel(5 * 30 + 3, 3), kRed));  // the one without a copy still draws tinted
+    for (int f = 0; f < 3; ++f) frame(4, 6);
+    EXPECT_EQ(target->tintedCopyBytes(), 4u << 20);  // the two now drawn took the oldest two's room
+    EXPECT_EQ(target->cachedTextureCount(), 6u + 4u);
+    EXPECT_TRUE(Near(target->ReadPixel(4 * 30 + 3, 3), kRed));
+}
+
 TEST(DrawListBatching, MergesConsecutiveDrawsOfOneTextureOnly) {
     auto a = Texture::Create(1, 1, kRed), b = Texture::Create(1, 1, kBlue);
     Mesh q;

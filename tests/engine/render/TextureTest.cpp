@@ -117,6 +117,78 @@ TEST_F(SpriteFiles, MissingOrCorruptImagesAreReportedWithTheirPath) {
     EXPECT_NE(error.find("junk.png"), std::string::npos);
 }
 
+// A window keeps only its own copy of a picture: the CPU pixels go after the upload, tinted and
+// stretched copies are made from the window's copy, and a later need decodes the file again.
+TEST_F(SpriteFiles, UploadedPixelsGoAndComeBackFromTheFileLookingTheSame) {
+    std::string error;
+    auto tex = Texture::Load(png, error);
+    ASSERT_TRUE(tex) << error;
+    auto frames = [&](RenderTarget& t) {
+        std::vector<uint8_t> px;
+        // Stretched, tinted and plain for enough frames that every kind of copy is made.
+        for (int f = 0; f < 6; ++f) {
+            t.Clear({0.1f, 0.2f, 0.3f, 1});
+            Mesh m;
+            BuildQuad({5, 5, 90, 45}, {0, 0, 1, 1}, {1, 0.5f, 0.5f, 1}, m);
+            BuildQuad({100, 5, 40, 20}, {0, 0, 1, 1}, Color::White(), m);
+            BuildFilledQuad({145, 5, 50, 50}, {0, 0, 1, 1}, {0.5f, 1, 1, 0.8f}, {FillMethod::Radial360, 0, true, 0.7f},
+                            m);
+            DrawList list;
+            list.DrawTriangles(tex.get(), m.vertices, m.indices);
+            t.Submit(list);
+        }
+        EXPECT_TRUE(t.ReadPixels(px));
+        return px;
+    };
+    auto window = OffscreenTarget::Create(200, 60, error);
+    ASSERT_TRUE(window) << error;
+    window->SetReleaseUploadedPixels(true);
+    const std::vector<uint8_t> shown = frames(*window);
+    EXPECT_FALSE(tex->hasPixels());
+    EXPECT_GE(window->cachedTextureCount(), 3u);  // the picture, a tinted and a stretched copy
+
+    // A target made later (a screenshot) decodes the file again and draws the same picture.
+    auto later = OffscreenTarget::Create(200, 60, error);
+    ASSERT_TRUE(later) << error;
+    EXPECT_EQ(frames(*later), shown);
+    EXPECT_TRUE(tex->hasPixels());
+    EXPECT_FALSE(tex->ReleasePixels());  // needed twice: kept from now on
+    EXPECT_FALSE(Log::Contains("Texture", LogLevel::Error));
+}
+
+TEST_F(SpriteFiles, OnlyUnchangedFilePicturesLetTheirPixelsGo) {
+    std::string error;
+    auto made = Texture::Create(2, 2, Color::White());
+    EXPECT_FALSE(made->ReleasePixels());  // nothing to decode them from
+    auto changed = Texture::Load(png, error);
+    ASSERT_TRUE(changed) << error;
+    const uint8_t white[4] = {255, 255, 255, 255};
+    changed->UpdatePixels(0, 0, 1, 1, white);
+    EXPECT_FALSE(changed->ReleasePixels());  // the file no longer holds them
+    EXPECT_TRUE(changed->hasPixels());
+
+    // The file replaced by a picture of another size: an error naming it, nothing drawn, no crash.
+    auto gone = Texture::Load(png, error);
+    ASSERT_TRUE(gone) << error;
+    ASSERT_TRUE(gone->ReleasePixels());
+    {
+        auto t = OffscreenTarget::Create(8, 8, error);
+        ASSERT_TRUE(t) << error;
+        ASSERT_TRUE(t->SavePng(png, &error)) << error;
+    }
+    EXPECT_EQ(gone->pixelData(), nullptr);
+    EXPECT_TRUE(Log::Contains("pic.png", LogLevel::Error));
+    auto target = OffscreenTarget::Create(40, 20, error);
+    ASSERT_TRUE(target) << error;
+    target->Clear(Color::Black());
+    Mesh m;
+    BuildQuad({0, 0, 40, 20}, {0, 0, 1, 1}, Color::White(), m);
+    DrawList list;
+    list.DrawTriangles(gone.get(), m.vertices, m.indices);
+    target->Submit(list);
+    EXPECT_EQ(target->ReadPixel(10, 10), Color::Black());
+}
+
 TEST(TextureMemory, ReadsUseBottomUpRowsAndRegionUpdatesKeepTheRest) {
     auto t = Texture::Create(3, 2, Color{0, 0, 0, 1});
     const uint8_t white[4] = {255, 255, 255, 255};

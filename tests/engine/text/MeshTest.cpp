@@ -62,8 +62,8 @@ TEST_F(MeshFixture, EmojiIsOneColourQuadAndSpacesHaveNone) {
     const AtlasPage& page = atlas.page(cat.page);
     const Vec2 uv = (mesh.uvs[8] + mesh.uvs[10]) * 0.5f;  // bottom-left origin
     const uint8_t* p = &(*page.pixels)[(static_cast<size_t>((1 - uv.y) * page.height) * page.width +
-                                     static_cast<size_t>(uv.x * page.width)) *
-                                    4];
+                                        static_cast<size_t>(uv.x * page.width)) *
+                                       4];
     EXPECT_GT(p[3], 200);
     EXPECT_FALSE(p[0] == p[1] && p[1] == p[2]);
     // Scaled to the text size: the strike's 128 rows per 109 ppem.

@@ -263,6 +263,11 @@ TEST_F(TextScene, AtlasOfManyPagesStartsAfreshWithTheNextSceneAndTextStillDraws)
     const int ink = Count(kAll, IsInk);
     ASSERT_GT(ink, 500);
     ASSERT_LE(atlas.pageCount(), 1);
+    // A page's texture draws from the atlas's own pixels: each page is held once.
+    TextService& text = *engine->GetService<TextService>();
+    ASSERT_TRUE(text.PageTexture(0));
+    EXPECT_EQ(text.PageTexture(0)->pixelData(), atlas.page(0).pixels->data());
+    const uint64_t version = text.PageTexture(0)->version();
     // Large raster sizes fill pages fast.
     auto& t = engine->Find("Canvas/Word")->transform();
     for (float s = 1.5f; atlas.pageCount() <= 3 && s < 6.0f; s += 0.25f) {
@@ -270,6 +275,7 @@ TEST_F(TextScene, AtlasOfManyPagesStartsAfreshWithTheNextSceneAndTextStillDraws)
         for (int frame = 0; frame < 12; ++frame) Render();
     }
     ASSERT_GT(atlas.pageCount(), 3);
+    EXPECT_GT(text.PageTexture(0)->version(), version);  // glyphs added in place reach the screen
 
     Load(word);  // the same text in a new scene
     EXPECT_EQ(atlas.pageCount(), 0);

@@ -45,7 +45,7 @@ public:
     // textures die or tints go unused).
     size_t cachedTextureCount() const;
     // Bytes held by tinted and by stretched copies, and what each kind may hold at this size
-    // (two screens' worth, 4 to 12 MB).
+    // (three screens' worth, 4 to 12 MB).
     size_t tintedCopyBytes() const;
     size_t stretchedCopyBytes() const;
     size_t copyBudget() const;

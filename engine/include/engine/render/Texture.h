@@ -92,9 +92,9 @@ private:
 
     int width_ = 0, height_ = 0;
     mutable std::shared_ptr<std::vector<uint8_t>> pixels_;
-    bool fromFile_ = false;             // name_ is the file the pixels were decoded from, unchanged since
-    mutable bool releasable_ = false;   // fromFile_ and not yet decoded a second time
-    mutable bool reloadFailed_ = false; // reported once
+    bool fromFile_ = false;              // name_ is the file the pixels were decoded from, unchanged since
+    mutable bool releasable_ = false;    // fromFile_ and not yet decoded a second time
+    mutable bool reloadFailed_ = false;  // reported once
     bool readable_ = false;
     bool opaque_ = false;
     std::string name_;

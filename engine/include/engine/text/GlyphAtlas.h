@@ -19,8 +19,8 @@ struct AtlasPage {
     // RGBA rows from the top down, straight alpha, width * 4 bytes each; shared with the page's
     // texture, so a page is held once on the CPU. Never resized.
     std::shared_ptr<std::vector<uint8_t>> pixels;
-    uint64_t version = 0;         // bumped whenever pixels change
-    bool dirty = true;            // set on change; the uploader clears it (MarkClean)
+    uint64_t version = 0;  // bumped whenever pixels change
+    bool dirty = true;     // set on change; the uploader clears it (MarkClean)
     // Pixels changed since the last MarkClean: [dirtyX0, dirtyX1) x [dirtyY0, dirtyY1), rows from the top.
     int dirtyX0 = 0, dirtyY0 = 0, dirtyX1 = 0, dirtyY1 = 0;
 };
