@@ -264,8 +264,9 @@ std::string EncodePng(const RgbaImage& image, PngColours colours) {
         first = {truecolour, PNG_FILTER_NONE}, second = {truecolour, PNG_ALL_FILTERS};
     else if (grey)
         second = {truecolour, PNG_FILTER_NONE};
-    auto other = std::async(std::launch::async, [&] { return Encode(image, second.first, second.second, 9); });
-    std::string a = Encode(image, first.first, first.second, 9);
+    // zlib level 8: level 9 saves 1.5 % more of the sprites' bytes for half as much time again.
+    auto other = std::async(std::launch::async, [&] { return Encode(image, second.first, second.second, 8); });
+    std::string a = Encode(image, first.first, first.second, 8);
     std::string b = other.get();
     return b.size() < a.size() ? b : a;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <unordered_map>
 
 namespace contentgen {
@@ -73,16 +75,43 @@ Box MakeBox(const std::vector<Entry>& e, size_t begin, size_t end) {
     return b;
 }
 
-// The entry of palette[first, end) nearest to `c`.
-size_t Nearest(const std::vector<Premul>& palette, const Premul& c, size_t first, size_t end) {
-    size_t best = first;
-    float bestD = Distance2(palette[first], c);
-    for (size_t i = first + 1; i < end; ++i) {
-        const float d = Distance2(palette[i], c);
-        if (d < bestD) bestD = d, best = i;
+// Finds the entry of palette[first, end) nearest to a colour without measuring every entry: the
+// entries are sorted by their brightness (the colour's projection on the grey diagonal), and a
+// search from the colour's own brightness outwards stops where the brightness gap alone is
+// further than the best match. The same answer as measuring all of them (ties go to the lower
+// index), several times faster.
+class NearestSearch {
+public:
+    NearestSearch(const std::vector<Premul>& palette, size_t first, size_t end) : palette_(&palette) {
+        for (size_t i = first; i < end; ++i) sorted_.push_back({Brightness(palette[i]), i});
+        std::sort(sorted_.begin(), sorted_.end());
     }
-    return best;
-}
+
+    size_t operator()(const Premul& c) const {
+        const float b = Brightness(c);
+        const auto start = std::lower_bound(sorted_.begin(), sorted_.end(), std::pair<float, size_t>{b, 0});
+        size_t best = sorted_.front().second;
+        float bestD = std::numeric_limits<float>::infinity();
+        auto consider = [&](const std::pair<float, size_t>& e) {
+            const float gap = e.first - b;
+            // The gap is a lower bound of the distance; the margin covers float rounding.
+            if (gap * gap > bestD * 1.0001f + 1e-3f) return false;
+            const float d = Distance2((*palette_)[e.second], c);
+            if (d < bestD || (d == bestD && e.second < best)) bestD = d, best = e.second;
+            return true;
+        };
+        for (auto it = start; it != sorted_.end() && consider(*it); ++it) {
+        }
+        for (auto it = start; it != sorted_.begin() && consider(*(it - 1)); --it) {
+        }
+        return best;
+    }
+
+private:
+    static float Brightness(const Premul& p) { return (p[0] + p[1] + p[2] + p[3]) * 0.5f; }
+    const std::vector<Premul>* palette_;
+    std::vector<std::pair<float, size_t>> sorted_;
+};
 
 // Sorts the palette by key and renumbers the indices to match.
 void SortPalette(IndexedImage& img) {
@@ -103,9 +132,15 @@ void SortPalette(IndexedImage& img) {
 }  // namespace
 
 IndexedImage ExactPalette(const RgbaImage& image, int maxColours) {
+    // Neighbouring pixels are mostly the same colour (runs of clear pixels, flat ink): a pixel
+    // like the one before it costs no lookup.
     std::unordered_map<uint32_t, int> seen;
+    uint32_t last = 0;
     for (size_t i = 0; i < image.pixels.size(); i += 4) {
-        seen.emplace(Key(&image.pixels[i]), 0);
+        const uint32_t k = Key(&image.pixels[i]);
+        if (i > 0 && k == last) continue;
+        last = k;
+        seen.emplace(k, 0);
         if (int(seen.size()) > maxColours) return {};
     }
     std::vector<uint32_t> keys;
@@ -117,7 +152,12 @@ IndexedImage ExactPalette(const RgbaImage& image, int maxColours) {
         out.palette.push_back(FromKey(keys[i]));
     }
     out.indices.resize(size_t(image.width) * image.height);
-    for (size_t i = 0; i < out.indices.size(); ++i) out.indices[i] = uint8_t(seen[Key(&image.pixels[i * 4])]);
+    uint8_t index = 0;
+    for (size_t i = 0; i < out.indices.size(); ++i) {
+        const uint32_t k = Key(&image.pixels[i * 4]);
+        if (i == 0 || k != last) index = uint8_t(seen[k]), last = k;
+        out.indices[i] = index;
+    }
     return out;
 }
 
@@ -185,16 +225,25 @@ IndexedImage QuantisePalette(const RgbaImage& image) {
     for (const Box& b : boxes) palette.push_back(b.mean);
     const size_t firstOpaque =
         firstTranslucent + size_t(std::count_if(boxes.begin(), boxes.end(), [](const Box& b) { return !b.opaque; }));
-    auto nearest = [&](const std::vector<Premul>& in, const Premul& c, bool opaque) {
-        return opaque ? Nearest(in, c, firstOpaque, in.size()) : Nearest(in, c, firstTranslucent, firstOpaque);
+    // Each group's search over `in`; an empty group is never asked (no pixel of its kind).
+    struct Searches {
+        std::optional<NearestSearch> translucent, opaque;
+        size_t operator()(const Premul& c, bool isOpaque) const { return isOpaque ? (*opaque)(c) : (*translucent)(c); }
+    };
+    auto searches = [&](const std::vector<Premul>& in) {
+        Searches out;
+        if (firstOpaque > firstTranslucent) out.translucent.emplace(in, firstTranslucent, firstOpaque);
+        if (in.size() > firstOpaque) out.opaque.emplace(in, firstOpaque, in.size());
+        return out;
     };
 
     // A few rounds of k-means over the distinct colours pull each entry to the middle of its colours.
     for (int round = 0; round < 6; ++round) {
         std::vector<std::array<double, 4>> sum(palette.size(), {0, 0, 0, 0});
         std::vector<double> weight(palette.size(), 0);
+        const Searches nearest = searches(palette);
         for (const Entry& e : entries) {
-            const size_t n = nearest(palette, e.colour, e.colour[3] == 255.f);
+            const size_t n = nearest(e.colour, e.colour[3] == 255.f);
             for (int c = 0; c < 4; ++c) sum[n][c] += e.colour[c] * e.weight;
             weight[n] += e.weight;
         }
@@ -209,6 +258,7 @@ IndexedImage QuantisePalette(const RgbaImage& image) {
     if (firstTranslucent) out.palette[0] = FromKey(clearKey);
     std::vector<Premul> stored;
     for (const Color8& c : out.palette) stored.push_back(ToPremul(c));
+    const Searches nearestStored = searches(stored);
 
     // Floyd-Steinberg error diffusion, a little damped and clamped so flat areas stay calm.
     constexpr float kStrength = 0.8f, kMaxError = 24.f;
@@ -230,7 +280,7 @@ IndexedImage QuantisePalette(const RgbaImage& image) {
                                      255.f);
             // An opaque pixel takes no alpha error: it stays opaque.
             if (p[3] == 255) want[3] = 255.f;
-            const size_t n = nearest(stored, want, p[3] == 255);
+            const size_t n = nearestStored(want, p[3] == 255);
             out.indices[i] = uint8_t(n);
             for (int c = 0; c < 4; ++c) {
                 const float e = want[c] - stored[n][c];
