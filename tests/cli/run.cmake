@@ -27,7 +27,7 @@ if(XVFB_RUN)
                    -DFILE=${run_dir}/w.json "-DFILE_MATCHES=\"tracingMode\": \"LINE\"" -P ${run_check})
   # Under the sanitizers, leaks inside the system's own window libraries are not ours.
   set_tests_properties(quillary_window_autotrace_line_mode PROPERTIES RUN_SERIAL TRUE
-                       ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/cli/scripts/lsan-system.supp")
+                       ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/cli/scripts/lsan-system.supp:fast_unwind_on_malloc=0")
 endif()
 
 # Headless runs are deterministic: the same robot play from the same fresh state gives the same

@@ -28,5 +28,5 @@ if(XVFB_RUN)
                    "-DCOMMAND=${XVFB_RUN};-a;-s;-screen 0 1280x720x24;$<TARGET_FILE:quillary>;--prefs;${word_dir}/w.db;--scene;Game;--letter;27;--word;--autotrace;--fail-on-error;--dump;${word_dir}/w.json"
                    -DFILE=${word_dir}/w.json "-DFILE_MATCHES=\"popup\": {[ \n]*\"path\": \"Canvas/WordPopup\"" -P ${word_check})
   set_tests_properties(quillary_window_word_autotrace PROPERTIES RUN_SERIAL TRUE
-                       ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/cli/scripts/lsan-system.supp")
+                       ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/cli/scripts/lsan-system.supp:fast_unwind_on_malloc=0")
 endif()
