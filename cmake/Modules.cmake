@@ -26,7 +26,15 @@ function(quillary_test name dir)
     return()
   endif()
   add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
+  # gmock is built from source in a core-only build: only where a test may use it.
+  if(NOT QUILLARY_CORE_ONLY)
+    target_link_libraries(${name} PRIVATE GTest::gmock)
+  endif()
+  # Test code is built without optimisation in every preset: it is many template-heavy files
+  # (GoogleTest's macros) each run once, while what it tests, the libraries, keeps the preset's
+  # optimisation. It halves the compile time of a test file.
+  target_compile_options(${name} PRIVATE -O0)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE
     QUILLARY_TEST_CONTENT="${CMAKE_CURRENT_SOURCE_DIR}/content"

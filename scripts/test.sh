@@ -21,12 +21,37 @@ ulimit -c 0 2>/dev/null || true
 
 failures=()
 results=()
+timings=()
+
+# cpu_now: CPU seconds (user + system) of everything this script has run so far. `times` must
+# run in this shell, not in a $(...) subshell, which would count only its own children.
+read_cpu() {
+  times >"$work/times"
+  cpu_now=$(awk 'NR == 2 { n = 0; for (i = 1; i <= 2; i++) { split($i, p, "m"); n += p[1] * 60 + p[2] }
+                 printf "%.0f", n }' "$work/times")
+}
+# stage_begin; ...; stage_end NAME: prints and keeps the stage's wall and CPU time.
+stage_begin() {
+  stage_wall=$SECONDS
+  read_cpu
+  stage_cpu=$cpu_now
+}
+stage_end() {
+  read_cpu
+  local line="$1 $((SECONDS - stage_wall)) s ($((cpu_now - stage_cpu)) CPU-s)"
+  echo "== time: $line"
+  timings+=("$line")
+}
 
 finish() {
   local took=$((SECONDS - started))
   local detail
   detail="$(IFS=,; echo "${results[*]:-nothing ran}")"
   detail="${detail//,/, }"
+  local times
+  times="$(IFS=,; echo "${timings[*]:-}")"
+  read_cpu
+  echo "test.sh: times: ${times//,/, }; all $took s ($cpu_now CPU-s)"
   if [ ${#failures[@]} -eq 0 ]; then
     echo "test.sh: PASSED: $detail (${took}s)"
     exit 0
@@ -60,15 +85,19 @@ run_preset() {
     return 2
   fi
   echo "== $preset: build"
+  stage_begin
   if ! cmake --build "build/$preset" -j "$jobs"; then
     failures+=("$preset build")
     results+=("$preset did not build")
     return 2
   fi
+  stage_end "$preset build"
   echo "== $preset: test"
+  stage_begin
   ctest --test-dir "build/$preset" --output-on-failure -j"$jobs" --no-tests=error --timeout 300 \
     2>&1 | tee "$work/$preset-ctest.log"
   local rc=${PIPESTATUS[0]}
+  stage_end "$preset tests"
   local counts failed total
   counts="$(sed -n 's/.*tests passed, \([0-9]*\) tests* failed out of \([0-9]*\).*/\1 \2/p' \
     "$work/$preset-ctest.log" | tail -1)"
@@ -102,7 +131,11 @@ run_preset core32
 
 # Third stage: the file loaders under libFuzzer (clang, its own build in build/fuzz).
 echo "== fuzz"
-if bash scripts/fuzz.sh; then
+stage_begin
+bash scripts/fuzz.sh
+fuzz_rc=$?
+stage_end "fuzz"
+if [ "$fuzz_rc" -eq 0 ]; then
   results+=("fuzz passed")
 else
   failures+=("fuzz")

@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/anim/AnimModule.h"
@@ -49,30 +48,6 @@ inline void ClearGameStatics() {
     game::ABCGameManager::instance.Reset();
     game::PuzzleAlbumManager::Instance.Reset();
 }
-
-// The engine's state dump, parsed, with lookups by object path.
-class StateDump {
-public:
-    explicit StateDump(const engine::Engine& e) : doc(nlohmann::json::parse(e.DumpJson())) {}
-    // The object entry, or null JSON when no live object has that path.
-    const nlohmann::json& Object(const std::string& path) const {
-        for (auto& o : doc["objects"])
-            if (o["path"] == path) return o;
-        return none;
-    }
-    // The fields of the first component of `type` on that object (null JSON when missing).
-    const nlohmann::json& Fields(const std::string& path, const std::string& type) const {
-        const auto& o = Object(path);
-        if (o.is_null()) return none;
-        for (auto& c : o["components"])
-            if (c["type"] == type) return c["fields"];
-        return none;
-    }
-    nlohmann::json doc;
-
-private:
-    nlohmann::json none;
-};
 
 class GameTest : public ::testing::Test {
 protected:

@@ -5,6 +5,7 @@
 #include "engine/render/Button.h"
 #include "engine/render/Image.h"
 #include "engine/text/ArabicText.h"
+#include "game/StateDump.h"
 #include "game/letters/LetterWordView.h"
 #include "game/letters/LetterWordsController.h"
 #include "game/letters/LettersTestSupport.h"

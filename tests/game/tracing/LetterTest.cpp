@@ -5,6 +5,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/LineRenderer.h"
 #include "game/GameTestSupport.h"
+#include "game/StateDump.h"
 #include "game/tracing/CompoundShape.h"
 #include "game/tracing/Curve.h"
 #include "game/tracing/Line.h"

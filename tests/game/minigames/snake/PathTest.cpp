@@ -1,6 +1,7 @@
 // The bezier path model, the follower that travels it and the snake laid along it.
 #include <functional>
 #include <glm/geometric.hpp>
+#include <nlohmann/json.hpp>
 
 #include "game/GameTestSupport.h"
 #include "game/minigames/snake/MBezier.h"
