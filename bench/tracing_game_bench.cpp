@@ -15,49 +15,35 @@
 #include "game/tracing_game/ABCGameManager.h"
 #include "game/tracing_game/RobotChild.h"
 #include "runtime/Runtime.h"
+#include "support/SceneEngine.h"
 
 namespace {
 
-const std::filesystem::path kRepo = std::filesystem::path(__FILE__).parent_path().parent_path();
-
 void BM_TracingFrameWhileRobotTraces(benchmark::State& state) {
     engine::Log::SetEcho(false);
-    const auto prefs =
-        std::filesystem::temp_directory_path() / ("quillary-tgame-bench-" + std::to_string(::getpid()) + ".db");
-    {
-        engine::EngineConfig config;
-        config.contentRoots = {(kRepo / "tests/content").string(), (kRepo / "content").string()};
-        engine::Engine e(config);
-        app::RunOptions options;
-        options.headless = true;
-        options.prefsFile = prefs.string();
-        app::SetUpEngine(e, options);
-        game::ShapesManager::Shape::selectedShapeID = static_cast<int>(state.range(0));
-        if (!e.LoadSceneNow("TracingGame")) {
-            state.SkipWithError("TracingGame scene missing");
-            return;
+    bench::ScratchPrefs prefs("tgame");
+    auto e = bench::MakeSceneEngine(prefs);
+    game::ShapesManager::Shape::selectedShapeID = static_cast<int>(state.range(0));
+    if (!e->LoadSceneNow("Game")) return state.SkipWithError("scene Game did not load");
+    const double dt = 1.0 / 60;
+    e->Frame(dt);
+    auto robot = std::make_unique<game::RobotChild>(*e);
+    int letters = 0;
+    for (auto _ : state) {
+        robot->Step(static_cast<float>(dt));
+        e->Frame(dt);
+        if (robot->LetterFinished()) {
+            state.PauseTiming();
+            ++letters;
+            game::ABCGameManager::instance->RepeatShape();
+            robot = std::make_unique<game::RobotChild>(*e);
+            state.ResumeTiming();
         }
-        const double dt = 1.0 / 60;
-        e.Frame(dt);
-        auto robot = std::make_unique<game::RobotChild>(e);
-        int letters = 0;
-        for (auto _ : state) {
-            robot->Step(static_cast<float>(dt));
-            e.Frame(dt);
-            if (robot->LetterFinished()) {
-                state.PauseTiming();
-                ++letters;
-                game::ABCGameManager::instance->RepeatShape();
-                robot = std::make_unique<game::RobotChild>(e);
-                state.ResumeTiming();
-            }
-        }
-        state.counters["letters"] = letters;
     }
-    std::filesystem::remove(prefs);
+    state.counters["letters"] = letters;
 }
-// 0: the three-stroke letter, 1: the three-letter word.
-BENCHMARK(BM_TracingFrameWhileRobotTraces)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+// The letter's index in the catalogue: 0 alif (one stroke), 2 taa (three strokes).
+BENCHMARK(BM_TracingFrameWhileRobotTraces)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // The "trace a word" button on the shipped scene: the letter's word built in place of what is
 // shown (three letters, سُلَّم), and the frame in which its letters start.

@@ -88,7 +88,8 @@ struct RenderSystem::State {
     };
     Frame frames[2];
     int current = 0;
-    Mesh scratch;  // lent to each frame's RenderContext
+    Rect drawnArea;  // the part of the target the last RenderIfChanged drew
+    Mesh scratch;    // lent to each frame's RenderContext
     size_t lastTriangles = 0, lastBatches = 0;
     // Pointer state: handles, so a destroyed handler simply drops out.
     Handle pressed, hover;
@@ -300,6 +301,106 @@ bool RenderSystem::SameAsShown() const {
     return true;
 }
 
+namespace {
+struct Box {
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    bool empty() const { return x0 > x1; }
+    void Add(Vec2 p) {
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+};
+using TextureKey = std::pair<uint64_t, uint64_t>;
+
+bool SameVertex(const Vertex& a, const Vertex& b) {
+    return std::memcmp(&a, &b, sizeof(Vertex)) == 0;
+}
+
+bool SameBatch(const DrawList& la, const DrawList::Batch& a, const TextureKey& ta, const DrawList& lb,
+               const DrawList::Batch& b, const TextureKey& tb) {
+    return a.texture == b.texture && a.blend == b.blend && ta == tb && a.vertexCount == b.vertexCount &&
+           a.indexCount == b.indexCount &&
+           std::memcmp(la.vertices().data() + a.firstVertex, lb.vertices().data() + b.firstVertex,
+                       a.vertexCount * sizeof(Vertex)) == 0 &&
+           std::memcmp(la.indices().data() + a.firstIndex, lb.indices().data() + b.firstIndex,
+                       a.indexCount * sizeof(uint32_t)) == 0;
+}
+
+void AddBatch(const DrawList& l, const DrawList::Batch& b, Box& box) {
+    for (uint32_t i = 0; i < b.vertexCount; ++i) box.Add(l.vertices()[b.firstVertex + i].position);
+}
+
+// The software target blends a whole batch when one vertex is translucent.
+bool OpaqueBatch(const DrawList& l, const DrawList::Batch& b) {
+    for (uint32_t i = 0; i < b.vertexCount; ++i)
+        if (l.vertices()[b.firstVertex + i].color.a < 254.5f / 255.0f) return false;
+    return true;
+}
+
+// Two versions of one batch: only the triangles between the equal head and the equal tail.
+void AddChangedTriangles(const DrawList& la, const DrawList::Batch& a, const DrawList& lb, const DrawList::Batch& b,
+                         Box& box) {
+    const Vertex* va = la.vertices().data() + a.firstVertex;
+    const Vertex* vb = lb.vertices().data() + b.firstVertex;
+    const uint32_t* ia = la.indices().data() + a.firstIndex;
+    const uint32_t* ib = lb.indices().data() + b.firstIndex;
+    const uint32_t na = a.indexCount / 3, nb = b.indexCount / 3;
+    auto same = [&](uint32_t i, uint32_t j) {
+        for (int k = 0; k < 3; ++k)
+            if (!SameVertex(va[ia[i * 3 + k]], vb[ib[j * 3 + k]])) return false;
+        return true;
+    };
+    uint32_t head = 0, tail = 0;
+    while (head < na && head < nb && same(head, head)) ++head;
+    while (tail < na - head && tail < nb - head && same(na - 1 - tail, nb - 1 - tail)) ++tail;
+    for (uint32_t t = head; t < na - tail; ++t)
+        for (int k = 0; k < 3; ++k) box.Add(va[ia[t * 3 + k]].position);
+    for (uint32_t t = head; t < nb - tail; ++t)
+        for (int k = 0; k < 3; ++k) box.Add(vb[ib[t * 3 + k]].position);
+}
+}  // namespace
+
+bool RenderSystem::ChangedArea(Rect& area) const {
+    const State& s = *s_;
+    const State::Frame &next = s.frames[s.current], &shown = s.frames[1 - s.current];
+    if (!shown.valid || next.width != shown.width || next.height != shown.height ||
+        next.ops.size() != shown.ops.size() || next.listCount != shown.listCount)
+        return false;
+    for (size_t i = 0; i < next.ops.size(); ++i) {
+        const auto &x = next.ops[i], &y = shown.ops[i];
+        if (x.clear != y.clear || x.list != y.list || (x.clear && !(x.color == y.color))) return false;
+    }
+    Box box;
+    size_t ta = 0, tb = 0;  // each list's first batch in the frames' texture keys
+    for (size_t i = 0; i < next.listCount; ++i) {
+        const DrawList &la = shown.lists[i], &lb = next.lists[i];
+        const auto &ba = la.batches(), &bb = lb.batches();
+        const size_t na = ba.size(), nb = bb.size();
+        auto same = [&](size_t x, size_t y) {
+            return SameBatch(la, ba[x], shown.textures[ta + x], lb, bb[y], next.textures[tb + y]);
+        };
+        size_t head = 0, tail = 0;
+        while (head < na && head < nb && same(head, head)) ++head;
+        while (tail < na - head && tail < nb - head && same(na - 1 - tail, nb - 1 - tail)) ++tail;
+        if (na - head - tail == 1 && nb - head - tail == 1 && ba[head].texture == bb[head].texture &&
+            ba[head].blend == bb[head].blend && shown.textures[ta + head] == next.textures[tb + head] &&
+            OpaqueBatch(la, ba[head]) == OpaqueBatch(lb, bb[head])) {
+            // One batch changed in place (a sprite moved among others of its atlas).
+            AddChangedTriangles(la, ba[head], lb, bb[head], box);
+        } else {
+            for (size_t x = head; x < na - tail; ++x) AddBatch(la, ba[x], box);
+            for (size_t y = head; y < nb - tail; ++y) AddBatch(lb, bb[y], box);
+        }
+        ta += na;
+        tb += nb;
+    }
+    // A pixel of margin: the software renderer cuts positions to whole pixels.
+    area = box.empty() ? Rect{} : Rect::MinMax(box.x0 - 1, box.y0 - 1, box.x1 + 1, box.y1 + 1);
+    return true;
+}
+
 void RenderSystem::Replay(RenderTarget& target) {
     State& s = *s_;
     State::Frame& f = s.frames[s.current];
@@ -316,6 +417,24 @@ void RenderSystem::Replay(RenderTarget& target) {
     }
 }
 
+void RenderSystem::DrawFrame(RenderTarget& target, int frame, const Rect* area) {
+    State& s = *s_;
+    const State::Frame& f = s.frames[frame];
+    s.lastTriangles = s.lastBatches = 0;
+    target.BeginFrame(area);
+    for (const auto& op : f.ops) {
+        if (op.clear) {
+            target.AddClear(op.color);
+            continue;
+        }
+        const DrawList& l = f.lists[op.list];
+        target.AddList(l);
+        s.lastTriangles += l.triangleCount();
+        s.lastBatches += l.batches().size();
+    }
+    s.drawnArea = target.DrawFrame();
+}
+
 void RenderSystem::Render(RenderTarget& target) {
     Record(target.width(), target.height(), target.software());
     Replay(target);
@@ -326,9 +445,25 @@ bool RenderSystem::RenderIfChanged(RenderTarget& target, bool force) {
     State& s = *s_;
     Record(target.width(), target.height(), target.software());
     if (!force && SameAsShown()) return false;
-    Replay(target);
+    // Only the part that changed is drawn, onto what the target kept of the frame shown;
+    // past most of the screen a clipped redraw saves nothing.
+    Rect area;
+    const bool part = !force && ChangedArea(area) &&
+                      area.width * area.height < 0.6f * static_cast<float>(target.width() * target.height());
+    DrawFrame(target, s.current, part ? &area : nullptr);
     s.current = 1 - s.current;  // this frame is now the one shown
     return true;
+}
+
+void RenderSystem::RenderShown(RenderTarget& target) {
+    if (!s_->frames[1 - s_->current].valid) return;
+    const Rect kept = s_->drawnArea;
+    DrawFrame(target, 1 - s_->current, nullptr);
+    s_->drawnArea = kept;
+}
+
+Rect RenderSystem::lastDrawnArea() const {
+    return s_->drawnArea;
 }
 
 size_t RenderSystem::lastTriangleCount() const {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -31,8 +32,31 @@ void RenderTarget::Submit(const DrawList& list) {
     backend_->Submit(list);
 }
 void RenderTarget::Present() {
+    SDL_Rect unused;
+    backend_->TakeShownArea(unused);
     SDL_RenderFlush(backend_->renderer());
     backend_->Sweep();
+}
+void RenderTarget::BeginFrame(const Rect* area) {
+    if (!area) return backend_->BeginFrame(nullptr);
+    // Whole pixels around the area, top-down.
+    const int h = height();
+    const int x0 = static_cast<int>(std::floor(area->xMin())), x1 = static_cast<int>(std::ceil(area->xMax()));
+    const int y0 = h - static_cast<int>(std::ceil(area->yMax())), y1 = h - static_cast<int>(std::floor(area->yMin()));
+    const SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    backend_->BeginFrame(&r);
+}
+void RenderTarget::AddClear(Color color) {
+    backend_->PlanClear(color);
+}
+void RenderTarget::AddList(const DrawList& list) {
+    backend_->PlanList(list);
+}
+Rect RenderTarget::DrawFrame() {
+    bool partial = false;
+    const SDL_Rect drawn = backend_->DrawFrame(partial);
+    return Rect(static_cast<float>(drawn.x), static_cast<float>(height() - drawn.y - drawn.h),
+                static_cast<float>(drawn.w), static_cast<float>(drawn.h));
 }
 bool RenderTarget::software() const {
     return backend_->software();
@@ -211,7 +235,16 @@ std::unique_ptr<WindowTarget> WindowTarget::Create(const WindowOptions& o, std::
 }
 
 void WindowTarget::Present() {
-    SDL_RenderPresent(backend_->renderer());
+    SDL_Rect area;
+    if (backend_->software() && backend_->TakeShownArea(area)) {
+        // Only the part drawn goes to the screen: the software renderer draws straight into
+        // the window's image, which keeps the rest.
+        SDL_RenderFlush(backend_->renderer());
+        if (!SDL_RectEmpty(&area) && SDL_UpdateWindowSurfaceRects(static_cast<SDL_Window*>(window_), &area, 1) != 0)
+            SDL_RenderPresent(backend_->renderer());
+    } else {
+        SDL_RenderPresent(backend_->renderer());
+    }
     backend_->Sweep();
 }
 

@@ -45,6 +45,8 @@ int SdlBackend::height() const {
 void SdlBackend::Clear(Color c) {
     SDL_SetRenderDrawColor(renderer_, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
     SDL_RenderClear(renderer_);
+    keptKnown_ = false;
+    pendingAll_ = true;
 }
 
 namespace {
@@ -127,7 +129,7 @@ SdlBackend::TintKey SdlBackend::RunBlock(const Texture& t, const uint32_t* ri, i
     TintKey whole{t.id(), color, 0, 0, tw, th};
     float u0 = 1, v0 = 1, u1 = 0, v1 = 0;
     for (int i = 0; i < count; ++i) {
-        const SDL_FPoint& uv = scratch_[ri[i]].tex_coord;
+        const SDL_FPoint& uv = verts_[base_ + ri[i]].tex_coord;
         u0 = std::min(u0, uv.x), u1 = std::max(u1, uv.x);
         v0 = std::min(v0, uv.y), v1 = std::max(v1, uv.y);
     }
@@ -152,7 +154,7 @@ SdlBackend::TintKey SdlBackend::RunBlock(const Texture& t, const uint32_t* ri, i
     return k;
 }
 
-SDL_Texture* SdlBackend::TintedFor(const Texture& t, SDL_Texture* source, const TintKey& key) {
+SDL_Texture* SdlBackend::TintedFor(const Texture& t, SDL_Texture* source, const TintKey& key, bool& fresh) {
     const uint32_t color = key.color;
     auto it = tinted_.find(key);
     const size_t budget = copyBudget();
@@ -168,9 +170,10 @@ SDL_Texture* SdlBackend::TintedFor(const Texture& t, SDL_Texture* source, const 
             auto oldest = tinted_.begin();
             for (auto i = tinted_.begin(); i != tinted_.end(); ++i)
                 if (i->second.lastUse < oldest->second.lastUse) oldest = i;
-            // Copies drawn in this submit stay: evicting one to make another would remake
-            // both every frame.
-            if (oldest == tinted_.end() || oldest->second.lastUse == submits_) return nullptr;
+            // Copies drawn in this frame stay: evicting one to make another would remake
+            // both every frame (and the frame's planned calls still name them).
+            if (oldest == tinted_.end() || oldest->second.lastUse >= frameStart_) return nullptr;
+            Evicting(oldest->second);
             tintedBytes_ -= Bytes(oldest->second.width, oldest->second.height);
             SDL_DestroyTexture(oldest->second.texture);
             tinted_.erase(oldest);
@@ -179,7 +182,10 @@ SDL_Texture* SdlBackend::TintedFor(const Texture& t, SDL_Texture* source, const 
     }
     Entry& e = it->second;
     e.lastUse = submits_;
-    if (e.texture && e.version == t.version()) return e.texture;
+    if (e.texture && e.version == t.version()) {
+        fresh = e.madeAt >= frameStart_;
+        return e.texture;
+    }
     const size_t before = e.texture ? Bytes(e.width, e.height) : 0;
     bool made = Make(e, t, key.w, key.h);
     if (made) {
@@ -203,14 +209,17 @@ SDL_Texture* SdlBackend::TintedFor(const Texture& t, SDL_Texture* source, const 
         return nullptr;
     }
     e.version = t.version();
+    e.madeAt = submits_;
+    fresh = true;
     tintedBytes_ += Bytes(e.width, e.height) - before;
     return e.texture;
 }
 
-SDL_Texture* SdlBackend::PrescaledFor(const Texture& t, SDL_Texture* source, const ScaleKey& key) {
+SDL_Texture* SdlBackend::PrescaledFor(const Texture& t, SDL_Texture* source, const ScaleKey& key, bool& fresh) {
     auto it = scaled_.find(key);
     if (it != scaled_.end() && it->second.version == t.version()) {
         it->second.lastUse = submits_;
+        fresh = it->second.madeAt >= frameStart_;
         return it->second.texture;
     }
     if (it == scaled_.end()) {
@@ -228,7 +237,8 @@ SDL_Texture* SdlBackend::PrescaledFor(const Texture& t, SDL_Texture* source, con
         auto oldest = scaled_.begin();
         for (auto i = scaled_.begin(); i != scaled_.end(); ++i)
             if (i->second.lastUse < oldest->second.lastUse) oldest = i;
-        if (oldest == scaled_.end() || oldest->second.lastUse == submits_) return nullptr;
+        if (oldest == scaled_.end() || oldest->second.lastUse >= frameStart_) return nullptr;
+        Evicting(oldest->second);
         scaledBytes_ -= Bytes(oldest->second.width, oldest->second.height);
         SDL_DestroyTexture(oldest->second.texture);
         scaled_.erase(oldest);
@@ -273,15 +283,18 @@ SDL_Texture* SdlBackend::PrescaledFor(const Texture& t, SDL_Texture* source, con
     e.width = key.dw;
     e.height = key.dh;
     e.lastUse = submits_;
+    e.madeAt = submits_;
     scaled_.emplace(key, e);
     scaledBytes_ += bytes;
+    fresh = true;
     return made;
 }
 
 bool SdlBackend::TryPrescaledQuad(const Texture& t, SDL_Texture* source, const uint32_t* q, BlendMode blend) {
     // Our quads come as (a, b, c), (a, c, d) with a top-left, b top-right, c bottom-right.
     if (q[3] != q[0] || q[4] != q[2]) return false;
-    const SDL_Vertex &A = scratch_[q[0]], &B = scratch_[q[1]], &C = scratch_[q[2]], &D = scratch_[q[5]];
+    const SDL_Vertex* v = verts_.data() + base_;
+    const SDL_Vertex &A = v[q[0]], &B = v[q[1]], &C = v[q[2]], &D = v[q[5]];
     if (A.position.y != B.position.y || B.position.x != C.position.x || C.position.y != D.position.y ||
         D.position.x != A.position.x || !(A.position.x < B.position.x) || !(A.position.y < D.position.y))
         return false;
@@ -307,30 +320,116 @@ bool SdlBackend::TryPrescaledQuad(const Texture& t, SDL_Texture* source, const u
     key.dh = dst.h;
     if (key.sw <= 0 || key.sh <= 0 || dst.w <= 0 || dst.h <= 0 || (key.sw == dst.w && key.sh == dst.h)) return false;
     key.color = uint32_t(A.color.r) | uint32_t(A.color.g) << 8 | uint32_t(A.color.b) << 16 | uint32_t(A.color.a) << 24;
-    SDL_Texture* copy = PrescaledFor(t, source, key);
+    bool fresh = false;
+    SDL_Texture* copy = PrescaledFor(t, source, key, fresh);
     if (!copy) return false;
     bool opaque = blend == BlendMode::Alpha && A.color.a == 255 && t.opaque();
-    SDL_SetTextureBlendMode(copy, opaque ? SDL_BLENDMODE_NONE : ToSdl(blend));
-    if (SDL_RenderCopy(renderer_, copy, nullptr, &dst) != 0)
-        Log::Error(std::string("Render: drawing failed: ") + SDL_GetError());
+    Item item;
+    item.kind = Item::kCopy;
+    item.texture = copy;
+    item.mode = opaque ? SDL_BLENDMODE_NONE : ToSdl(blend);
+    item.dst = dst;
+    item.bounds = dst;
+    items_.push_back(item);
+    if (fresh) Changed(dst);
     return true;
 }
 
-void SdlBackend::Draw(SDL_Texture* tex, BlendMode blend, Uint8 minAlpha, const uint32_t* indices, int count,
-                      bool opaqueSource) {
-    if (tex) {
-        // Blending an opaque texel with alpha 255 changes nothing, and the software
-        // renderer's plain copy is many times faster than its blend.
-        bool opaque = blend == BlendMode::Alpha && minAlpha == 255 && opaqueSource;
-        SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : ToSdl(blend));
-    } else {
-        bool opaque = blend == BlendMode::Alpha && minAlpha == 255;
-        SDL_SetRenderDrawBlendMode(renderer_, opaque ? SDL_BLENDMODE_NONE : ToSdl(blend));
-    }
+void SdlBackend::PlanGeometry(SDL_Texture* tex, BlendMode blend, Uint8 minAlpha, const uint32_t* indices, int count,
+                              bool opaqueSource, uint32_t vertexBase, uint32_t vertexCount, bool pathChanged) {
+    Item item;
+    item.kind = Item::kGeometry;
+    item.texture = tex;
+    // Blending an opaque texel with alpha 255 changes nothing, and the software renderer's
+    // plain copy is many times faster than its blend.
+    const bool opaque = blend == BlendMode::Alpha && minAlpha == 255 && (!tex || opaqueSource);
+    item.mode = opaque ? SDL_BLENDMODE_NONE : ToSdl(blend);
+    item.firstVertex = vertexBase;
+    item.vertexCount = vertexCount;
+    item.indices = reinterpret_cast<const int*>(indices);
+    item.indexCount = static_cast<uint32_t>(count);
     static_assert(sizeof(int) == sizeof(uint32_t));
-    if (SDL_RenderGeometry(renderer_, tex, scratch_.data(), static_cast<int>(scratch_.size()),
-                           reinterpret_cast<const int*>(indices), count) != 0)
-        Log::Error(std::string("Render: drawing failed: ") + SDL_GetError());
+    items_.push_back(item);
+    // Where it lands matters only to a frame drawn in part.
+    if (!mayDrawPart_) return;
+    const SDL_Vertex* v = verts_.data() + vertexBase;
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (int i = 0; i < count; ++i) {
+        const SDL_FPoint& p = v[indices[i]].position;
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    // A pixel is drawn when its centre is inside: a pixel of margin holds every rounding.
+    const int bx = static_cast<int>(std::floor(x0)) - 1, by = static_cast<int>(std::floor(y0)) - 1;
+    Item& planned = items_.back();
+    planned.bounds = {bx, by, static_cast<int>(std::ceil(x1)) + 1 - bx, static_cast<int>(std::ceil(y1)) + 1 - by};
+    if (pathChanged) Changed(planned.bounds);
+    if (tex && software_) {
+        int w = 0, h = 0;
+        SDL_QueryTexture(tex, nullptr, nullptr, &w, &h);
+        NoteStretchedQuads(planned, w, h);
+    }
+}
+
+void SdlBackend::NoteStretchedQuads(const Item& item, int texW, int texH) {
+    // SDL's software renderer draws two triangles in a row that share an edge and make an
+    // upright rectangle as one copy of the texture rectangle. Every such pair is noted (a
+    // superset of what SDL picks) unless its texels land on pixels one to one.
+    const SDL_Vertex* v = verts_.data() + item.firstVertex;
+    const int* idx = item.indices;
+    for (uint32_t t = 0; t + 5 < item.indexCount; t += 3) {
+        int k[6] = {idx[t], idx[t + 1], idx[t + 2], idx[t + 3], idx[t + 4], idx[t + 5]};
+        int corners[4], n = 0, shared = 0;
+        for (int i = 0; i < 6 && n <= 4; ++i) {
+            bool seen = false;
+            for (int j = 0; j < n; ++j) seen = seen || corners[j] == k[i];
+            if (seen)
+                ++shared;
+            else if (n < 4)
+                corners[n++] = k[i];
+            else
+                n = 5;  // more than four corners: not a quad
+        }
+        if (n != 4 || shared != 2) continue;
+        float xs[2] = {v[corners[0]].position.x, 0}, ys[2] = {v[corners[0]].position.y, 0};
+        int nx = 1, ny = 1;
+        for (int i = 1; i < 4; ++i) {
+            const SDL_FPoint& p = v[corners[i]].position;
+            if (p.x != xs[0] && (nx == 1 || p.x != xs[1])) nx < 2 ? (void)(xs[nx++] = p.x) : (void)(nx = 3);
+            if (p.y != ys[0] && (ny == 1 || p.y != ys[1])) ny < 2 ? (void)(ys[ny++] = p.y) : (void)(ny = 3);
+        }
+        if (nx != 2 || ny != 2) continue;
+        const float left = std::min(xs[0], xs[1]), right = std::max(xs[0], xs[1]);
+        const float top = std::min(ys[0], ys[1]), bottom = std::max(ys[0], ys[1]);
+        const SDL_Vertex *a = nullptr, *b = nullptr;
+        for (int i = 0; i < 4; ++i) {
+            const SDL_FPoint& p = v[corners[i]].position;
+            if (p.x == left && p.y == top) a = &v[corners[i]];
+            if (p.x == right && p.y == bottom) b = &v[corners[i]];
+        }
+        if (!a || !b) continue;
+        const int sx = static_cast<int>(a->tex_coord.x * static_cast<float>(texW));
+        const int sy = static_cast<int>(a->tex_coord.y * static_cast<float>(texH));
+        const int sw = static_cast<int>(b->tex_coord.x * static_cast<float>(texW) - static_cast<float>(sx));
+        const int sh = static_cast<int>(b->tex_coord.y * static_cast<float>(texH) - static_cast<float>(sy));
+        if (sw > 0 && sh > 0 && sw == static_cast<int>(right - left) && sh == static_cast<int>(bottom - top)) continue;
+        const int bx = static_cast<int>(std::floor(left)) - 1, by = static_cast<int>(std::floor(top)) - 1;
+        stretched_.push_back(
+            {bx, by, static_cast<int>(std::ceil(right)) + 1 - bx, static_cast<int>(std::ceil(bottom)) + 1 - by});
+    }
+}
+
+void SdlBackend::Changed(const SDL_Rect& r) {
+    if (SDL_RectEmpty(&changed_))
+        changed_ = r;
+    else
+        SDL_UnionRect(&changed_, &r, &changed_);
+}
+
+void SdlBackend::Evicting(const Entry& e) {
+    if (e.lastUse >= shownStart_) changeAll_ = true;
 }
 
 void SdlBackend::SnapUprightQuads(const uint32_t* bi, uint32_t tris) {
@@ -340,8 +439,8 @@ void SdlBackend::SnapUprightQuads(const uint32_t* bi, uint32_t tris) {
     for (uint32_t t = 0; t + 1 < tris; ++t) {
         const uint32_t* q = bi + t * 3;
         if (q[3] != q[0] || q[4] != q[2]) continue;
-        SDL_FPoint &a = scratch_[q[0]].position, &b = scratch_[q[1]].position, &c = scratch_[q[2]].position,
-                   &d = scratch_[q[5]].position;
+        SDL_Vertex* v = verts_.data() + base_;
+        SDL_FPoint &a = v[q[0]].position, &b = v[q[1]].position, &c = v[q[2]].position, &d = v[q[5]].position;
         if (a.y != b.y || b.x != c.x || c.y != d.y || d.x != a.x) continue;
         for (SDL_FPoint* p : {&a, &b, &c, &d}) {
             p->x = std::trunc(p->x);
@@ -351,18 +450,20 @@ void SdlBackend::SnapUprightQuads(const uint32_t* bi, uint32_t tris) {
     }
 }
 
-void SdlBackend::Submit(const DrawList& list) {
+void SdlBackend::PlanList(const DrawList& list) {
     const auto& verts = list.vertices();
     const auto& idx = list.indices();
     const int h = height();
     ++submits_;
     for (const DrawList::Batch& b : list.batches()) {
         if (b.indexCount == 0) continue;
-        scratch_.resize(b.vertexCount);
+        base_ = static_cast<uint32_t>(verts_.size());
+        verts_.resize(base_ + b.vertexCount);
+        SDL_Vertex* bv = verts_.data() + base_;
         Uint8 minAlpha = 255;
         for (uint32_t i = 0; i < b.vertexCount; ++i) {
             const Vertex& v = verts[b.firstVertex + i];
-            SDL_Vertex& s = scratch_[i];
+            SDL_Vertex& s = bv[i];
             // Engine pixels are y-up and uv is bottom-up; SDL is top-down for both.
             s.position = {v.position.x, static_cast<float>(h) - v.position.y};
             s.color = {ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)};
@@ -377,20 +478,22 @@ void SdlBackend::Submit(const DrawList& list) {
             if (!tex) continue;
         }
         if (!software_ || !tex) {
-            Draw(tex, b.blend, minAlpha, bi, static_cast<int>(b.indexCount), b.texture && b.texture->opaque());
+            PlanGeometry(tex, b.blend, minAlpha, bi, static_cast<int>(b.indexCount), b.texture && b.texture->opaque(),
+                         base_, b.vertexCount, false);
             continue;
         }
         // The software renderer modulates colour many times slower than it copies. Runs of
         // triangles sharing one tint draw from a tinted copy of the texture instead.
         auto packed = [&](uint32_t i) {
-            const SDL_Color& c = scratch_[i].color;
+            const SDL_Color& c = verts_[base_ + i].color;
             return uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16 | uint32_t(c.a) << 24;
         };
         constexpr uint32_t kWhite = 0xFFFFFFFFu,
                            kMixed = 0;  // 0 (clear black) never needs drawing tinted
         const float texW = static_cast<float>(b.texture->width()), texH = static_cast<float>(b.texture->height());
         auto triColor = [&](uint32_t t) {
-            const SDL_Vertex &p = scratch_[bi[t * 3]], &q = scratch_[bi[t * 3 + 1]], &r = scratch_[bi[t * 3 + 2]];
+            const SDL_Vertex &p = verts_[base_ + bi[t * 3]], &q = verts_[base_ + bi[t * 3 + 1]],
+                             &r = verts_[base_ + bi[t * 3 + 2]];
             // Less than a texel of texture reads as a plain fill of the vertex colour in the
             // software renderer, so such slivers keep their colour.
             float du = std::max({p.tex_coord.x, q.tex_coord.x, r.tex_coord.x}) -
@@ -402,6 +505,7 @@ void SdlBackend::Submit(const DrawList& list) {
             return packed(bi[t * 3 + 1]) == c && packed(bi[t * 3 + 2]) == c ? c : kMixed;
         };
         const uint32_t tris = b.indexCount / 3;
+        const uint32_t batchBase = base_;
         uint32_t runStart = 0, runColor = kMixed;
         auto flushRun = [&](uint32_t end) {
             if (end <= runStart) return;
@@ -409,38 +513,38 @@ void SdlBackend::Submit(const DrawList& list) {
             int count = static_cast<int>((end - runStart) * 3);
             SDL_Texture* tinted = nullptr;
             TintKey block{};
+            bool fresh = false;
             if (runColor != kWhite && runColor != kMixed) {
                 block = RunBlock(*b.texture, ri, count, runColor);
-                tinted = TintedFor(*b.texture, tex, block);
+                tinted = TintedFor(*b.texture, tex, block, fresh);
             }
             if (!tinted) {
-                Draw(tex, b.blend, runColor == kMixed ? minAlpha : Uint8(runColor >> 24), ri, count,
-                     b.texture->opaque());
+                PlanGeometry(tex, b.blend, runColor == kMixed ? minAlpha : Uint8(runColor >> 24), ri, count,
+                             b.texture->opaque(), batchBase, b.vertexCount, false);
                 return;
             }
-            // The copy is of a block: uvs move into it (shared vertices once each, from the
-            // saved originals) and come back after.
+            // The run's vertices again, in white and (the copy being of a block) with their uvs
+            // moved into the block.
+            uint32_t lo = ri[0], hi = ri[0];
+            for (int i = 1; i < count; ++i) {
+                lo = std::min(lo, ri[i]);
+                hi = std::max(hi, ri[i]);
+            }
             const bool partX = block.w != b.texture->width(), partY = block.h != b.texture->height();
-            const bool part = partX || partY;
-            if (part) {
-                uvSave_.resize(static_cast<size_t>(count));
-                for (int i = 0; i < count; ++i) uvSave_[i] = scratch_[ri[i]].tex_coord;
-                const float bx = static_cast<float>(block.x), by = static_cast<float>(block.y);
-                const float bw = static_cast<float>(block.w), bh = static_cast<float>(block.h);
-                for (int i = 0; i < count; ++i) {
-                    SDL_FPoint& uv = scratch_[ri[i]].tex_coord;
-                    if (partX) uv.x = (uvSave_[i].x * texW - bx) / bw;
-                    if (partY) uv.y = (uvSave_[i].y * texH - by) / bh;
-                }
+            const float bx = static_cast<float>(block.x), by = static_cast<float>(block.y);
+            const float bw = static_cast<float>(block.w), bh = static_cast<float>(block.h);
+            const uint32_t white = static_cast<uint32_t>(verts_.size());
+            verts_.resize(white + (hi - lo + 1));
+            for (uint32_t i = lo; i <= hi; ++i) {
+                SDL_Vertex& w = verts_[white + (i - lo)];
+                w = verts_[batchBase + i];
+                w.color = {255, 255, 255, 255};
+                if (partX) w.tex_coord.x = (w.tex_coord.x * texW - bx) / bw;
+                if (partY) w.tex_coord.y = (w.tex_coord.y * texH - by) / bh;
             }
-            for (int i = 0; i < count; ++i) scratch_[ri[i]].color = {255, 255, 255, 255};
-            Draw(tinted, b.blend, 255, ri, count, b.texture->opaque() && (runColor >> 24) == 255);
-            for (int i = 0; i < count; ++i) {
-                SDL_Color& c = scratch_[ri[i]].color;
-                c = {Uint8(runColor), Uint8(runColor >> 8), Uint8(runColor >> 16), Uint8(runColor >> 24)};
-            }
-            if (part)
-                for (int i = 0; i < count; ++i) scratch_[ri[i]].tex_coord = uvSave_[i];
+            // Based `lo` vertices early, the run's own indices land on the white copies.
+            PlanGeometry(tinted, b.blend, 255, ri, count, b.texture->opaque() && (runColor >> 24) == 255, white - lo,
+                         hi + 1, fresh);
         };
         // Scaled quads that come back frame after frame draw from stretched copies; what is
         // left goes in runs of one tint, in the original order.
@@ -462,10 +566,113 @@ void SdlBackend::Submit(const DrawList& list) {
         }
         flushRun(tris);
     }
+}
+
+void SdlBackend::PlanClear(Color c) {
+    Item item;
+    item.kind = Item::kClear;
+    item.color = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+    item.bounds = {0, 0, width(), height()};
+    items_.push_back(item);
+}
+
+void SdlBackend::BeginFrame(const SDL_Rect* area) {
+    mayDrawPart_ = area && keptKnown_ && software_;
+    if (area) area_ = *area;
+    verts_.clear();
+    items_.clear();
+    stretched_.clear();
+    changed_ = {};
+    changeAll_ = false;
+    shownStart_ = frameStart_;
+    frameStart_ = submits_ + 1;
+}
+
+void SdlBackend::DrawItems(const SDL_Rect* clip) {
+    SDL_RenderSetClipRect(renderer_, clip);
+    for (const Item& item : items_) {
+        if (clip && !SDL_HasIntersection(&item.bounds, clip)) continue;
+        int rc = 0;
+        switch (item.kind) {
+            case Item::kClear:
+                SDL_SetRenderDrawColor(renderer_, item.color.r, item.color.g, item.color.b, item.color.a);
+                if (clip) {
+                    // A clear ignores the clip rectangle: fill the area instead.
+                    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+                    rc = SDL_RenderFillRect(renderer_, clip);
+                } else {
+                    rc = SDL_RenderClear(renderer_);
+                }
+                break;
+            case Item::kCopy:
+                SDL_SetTextureBlendMode(item.texture, item.mode);
+                rc = SDL_RenderCopy(renderer_, item.texture, nullptr, &item.dst);
+                break;
+            case Item::kGeometry:
+                if (item.texture)
+                    SDL_SetTextureBlendMode(item.texture, item.mode);
+                else
+                    SDL_SetRenderDrawBlendMode(renderer_, item.mode);
+                rc = SDL_RenderGeometry(renderer_, item.texture, verts_.data() + item.firstVertex,
+                                        static_cast<int>(item.vertexCount), item.indices,
+                                        static_cast<int>(item.indexCount));
+                break;
+        }
+        if (rc != 0) Log::Error(std::string("Render: drawing failed: ") + SDL_GetError());
+    }
+    if (clip) SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+SDL_Rect SdlBackend::DrawFrame(bool& partial) {
+    const SDL_Rect whole{0, 0, width(), height()};
+    SDL_Rect clip = whole;
+    partial = false;
+    if (mayDrawPart_ && !changeAll_) {
+        clip = area_;
+        if (!SDL_RectEmpty(&changed_)) SDL_UnionRect(&clip, &changed_, &clip);
+        // A stretched copy the area cuts through is drawn whole, and so is what lies under it.
+        for (bool grown = true; grown && !SDL_RectEmpty(&clip);) {
+            grown = false;
+            for (const SDL_Rect& q : stretched_) {
+                SDL_Rect both;
+                if (!SDL_IntersectRect(&q, &clip, &both) || SDL_RectEquals(&both, &q)) continue;
+                SDL_UnionRect(&clip, &q, &clip);
+                grown = true;
+            }
+        }
+        SDL_Rect inside{};
+        if (!SDL_IntersectRect(&clip, &whole, &inside)) inside = {};
+        clip = inside;
+        partial = !SDL_RectEquals(&clip, &whole);
+    }
+    if (partial) {
+        if (!SDL_RectEmpty(&clip)) DrawItems(&clip);
+        if (!pendingAll_ && !SDL_RectEmpty(&clip)) {
+            if (SDL_RectEmpty(&pending_))
+                pending_ = clip;
+            else
+                SDL_UnionRect(&pending_, &clip, &pending_);
+        }
+    } else {
+        DrawItems(nullptr);
+        pendingAll_ = true;
+    }
+    keptKnown_ = true;
+    if (submits_ - swept_ >= 60) Sweep();
+    return clip;
+}
+
+void SdlBackend::Submit(const DrawList& list) {
+    BeginFrame(nullptr);
+    PlanList(list);
+    DrawItems(nullptr);
+    keptKnown_ = false;
+    pendingAll_ = true;
     if (submits_ % 60 == 0) Sweep();
 }
 
 void SdlBackend::Sweep() {
+    swept_ = submits_;
     for (auto it = cache_.begin(); it != cache_.end();) {
         if (it->second.life.expired()) {
             SDL_DestroyTexture(it->second.texture);
@@ -503,6 +710,18 @@ bool SdlBackend::ReadPixels(std::vector<uint8_t>& rgba) {
         return false;
     }
     return true;
+}
+
+}  // namespace engine
+
+namespace engine {
+
+bool SdlBackend::TakeShownArea(SDL_Rect& area) {
+    const bool part = !pendingAll_;
+    area = pending_;
+    pending_ = {};
+    pendingAll_ = false;
+    return part;
 }
 
 }  // namespace engine

@@ -1,6 +1,12 @@
 #pragma once
 // The one place that turns a DrawList into SDL_RenderGeometry calls. Owns the renderer, the
 // per-target GPU copies of textures and (offscreen) the surface drawn into.
+//
+// A list is first planned (vertices converted, the path of every triangle chosen: plain,
+// tinted copy, stretched copy) and then drawn. A whole frame can be planned before any of it
+// is drawn, so a target that keeps its pixels redraws only an area of it: everything is
+// planned every frame (the copies' bookkeeping stays what a full draw would make it) and only
+// the calls that touch the area are drawn, clipped to it.
 #include <SDL.h>
 
 #include <array>
@@ -25,8 +31,22 @@ public:
     bool software() const { return software_; }
     int width() const;
     int height() const;
+    // Drawn at once.
     void Clear(Color c);
     void Submit(const DrawList& list);
+
+    // A frame planned whole, then drawn: all of it, or only `area` (SDL pixels, top-down) on
+    // the pixels kept from the last frame drawn this way. The area grows to hold whole every
+    // stretched copy it touches (a clipped stretch samples differently) and every draw whose
+    // path changed since that frame. DrawFrame returns the part drawn; `partial` false when
+    // all of it. The lists planned must outlive DrawFrame.
+    void BeginFrame(const SDL_Rect* area);
+    void PlanClear(Color c);
+    void PlanList(const DrawList& list);
+    SDL_Rect DrawFrame(bool& partial);
+    // What was drawn since the last call: false when all of it may have changed, else true
+    // and `area` (empty: nothing).
+    bool TakeShownArea(SDL_Rect& area);
     bool ReadPixels(std::vector<uint8_t>& rgba);
     // Drops GPU copies of textures that no longer exist, and tinted copies gone unused.
     void Sweep();
@@ -47,6 +67,19 @@ private:
         int width = 0, height = 0;
         std::weak_ptr<const void> life;
         uint64_t lastUse = 0;  // submit count, for tinted copies
+        uint64_t madeAt = 0;   // submit that (re)made the copy's pixels
+    };
+    // One SDL call of a planned frame.
+    struct Item {
+        enum Kind : uint8_t { kClear, kGeometry, kCopy } kind = kGeometry;
+        SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+        SDL_Texture* texture = nullptr;
+        SDL_Color color{};                          // kClear
+        uint32_t firstVertex = 0, vertexCount = 0;  // kGeometry, into verts_
+        const int* indices = nullptr;               // kGeometry, the list's, from firstVertex
+        uint32_t indexCount = 0;
+        SDL_Rect dst{};     // kCopy
+        SDL_Rect bounds{};  // the pixels it may touch
     };
     // A tinted copy covers the block of the texture that a run of triangles reads (a glyph
     // page's few words, not the whole page).
@@ -66,34 +99,49 @@ private:
 
     // Which keys were asked for lately, in a fixed table, so asking allocates nothing: a key
     // is steady once asked in `times` more submits, none of them long after the one before
-    // (a frame may hold several submits). Keys sharing a slot start over.
+    // (a frame may hold several submits). A key hashes to a set of a few entries; a new key
+    // takes the one asked longest ago, so keys that happen to share a set each keep counting.
     template <class Key, class Hash>
     class AskTable {
     public:
         bool Steady(const Key& k, uint64_t submit, uint64_t times) {
-            Slot& s = slots_[Hash()(k) % kSlots];
-            if (!s.used || !(s.key == k) || submit > s.last + kMaxGap) {
-                s = Slot{k, submit, 0, true};
-            } else if (submit != s.last) {
-                s.last = submit;
-                ++s.times;
+            Slot* set = &slots_[(Hash()(k) % kSets) * kWays];
+            Slot* s = nullptr;
+            for (size_t i = 0; i < kWays && !s; ++i)
+                if (set[i].used && set[i].key == k) s = &set[i];
+            if (!s || submit > s->last + kMaxGap) {
+                if (!s) {
+                    s = &set[0];
+                    for (size_t i = 0; i < kWays; ++i) {
+                        if (!set[i].used) {
+                            s = &set[i];
+                            break;
+                        }
+                        if (set[i].last < s->last) s = &set[i];
+                    }
+                }
+                *s = Slot{k, submit, 0, true};
+            } else if (submit != s->last) {
+                s->last = submit;
+                ++s->times;
             }
-            return s.times >= times;
+            return s->times >= times;
         }
         void Forget(const Key& k) {
-            Slot& s = slots_[Hash()(k) % kSlots];
-            if (s.used && s.key == k) s.used = false;
+            Slot* set = &slots_[(Hash()(k) % kSets) * kWays];
+            for (size_t i = 0; i < kWays; ++i)
+                if (set[i].used && set[i].key == k) set[i].used = false;
         }
 
     private:
-        static constexpr size_t kSlots = 512;
+        static constexpr size_t kSets = 128, kWays = 4;
         static constexpr uint64_t kMaxGap = 120;
         struct Slot {
             Key key{};
             uint64_t last = 0, times = 0;
             bool used = false;
         };
-        std::array<Slot, kSlots> slots_{};
+        std::array<Slot, kSets * kWays> slots_{};
     };
 
     // A texture rectangle stretched (and tinted) to a quad's pixel size, as the software
@@ -112,8 +160,9 @@ private:
             return static_cast<size_t>(h ^ k.color);
         }
     };
-    SDL_Texture* PrescaledFor(const Texture& t, SDL_Texture* source, const ScaleKey& key);
-    // Draws triangles t and t+1 of the batch as one cached pre-stretched copy when they form
+    // The copy, and (`fresh`) whether its pixels were made in this frame: what it draws changed.
+    SDL_Texture* PrescaledFor(const Texture& t, SDL_Texture* source, const ScaleKey& key, bool& fresh);
+    // Plans triangles t and t+1 of the batch as one cached pre-stretched copy when they form
     // an upright, unflipped, one-colour quad; false to leave them to the normal path.
     bool TryPrescaledQuad(const Texture& t, SDL_Texture* source, const uint32_t* tri, BlendMode blend);
 
@@ -122,13 +171,23 @@ private:
     // The block `key` of the texture with every texel multiplied by the key's colour (packed
     // RGBA8), made from `source` (its copy here) on the second frame in a row that asks for it;
     // nullptr until then.
-    SDL_Texture* TintedFor(const Texture& t, SDL_Texture* source, const TintKey& key);
+    SDL_Texture* TintedFor(const Texture& t, SDL_Texture* source, const TintKey& key, bool& fresh);
     // The block of t that triangles `ri` read, as a tint key; whole when a block saves little.
     TintKey RunBlock(const Texture& t, const uint32_t* ri, int count, uint32_t color) const;
     // The entry's texture at w x h (t's size by default) for t, made or remade as needed.
     bool Make(Entry& e, const Texture& t, int w = 0, int h = 0);
     bool Upload(Entry& e, const Texture& t, const uint8_t* pixels);
-    void Draw(SDL_Texture* tex, BlendMode blend, Uint8 minAlpha, const uint32_t* indices, int count, bool opaqueSource);
+    // Plans one geometry call on the batch's vertices (or on `vertexBase` ones) with batch
+    // indices.
+    void PlanGeometry(SDL_Texture* tex, BlendMode blend, Uint8 minAlpha, const uint32_t* indices, int count,
+                      bool opaqueSource, uint32_t vertexBase, uint32_t vertexCount, bool pathChanged);
+    // Upright textured quads SDL will draw as a stretched copy: a clipped one would sample
+    // differently, so a partial redraw draws each whole or not at all.
+    void NoteStretchedQuads(const Item& item, int texW, int texH);
+    void Changed(const SDL_Rect& r);
+    // A copy drawn in the frame on screen is going: its draws fall back to another path.
+    void Evicting(const Entry& e);
+    void DrawItems(const SDL_Rect* clip);
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
@@ -144,10 +203,25 @@ private:
     // kLargestCopy (a glyph page, 1024x1024, fits).
     static constexpr size_t kMinCopyBudget = 4u << 20, kMaxCopyBudget = 12u << 20, kLargestCopy = 5u << 20;
     size_t scaledBytes_ = 0, tintedBytes_ = 0;
-    std::vector<SDL_Vertex> scratch_;
-    std::vector<SDL_FPoint> uvSave_;
     bool releaseUploaded_ = false;
     uint64_t submits_ = 0;
+    // The planned frame. verts_ holds every batch's converted vertices (and white copies of
+    // tinted runs); base_ is the batch being planned.
+    std::vector<SDL_Vertex> verts_;
+    std::vector<Item> items_;
+    std::vector<SDL_Rect> stretched_;
+    uint32_t base_ = 0;
+    SDL_Rect changed_{};      // draws whose path changed since the last frame (empty: none)
+    bool changeAll_ = false;  // a copy the last frame drew has gone: draw everything
+    // Submits of this frame start at frameStart_, those of the frame drawn before it at
+    // shownStart_; drawn at once in between, the kept pixels are not known.
+    uint64_t frameStart_ = 0, shownStart_ = 0;
+    bool keptKnown_ = false;
+    SDL_Rect area_{};
+    bool mayDrawPart_ = false;  // an area was asked for and the pixels under it are known
+    uint64_t swept_ = 0;
+    SDL_Rect pending_{};  // drawn since the last present
+    bool pendingAll_ = true;
 };
 
 }  // namespace engine

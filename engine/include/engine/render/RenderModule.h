@@ -42,7 +42,13 @@ public:
     void Render(RenderTarget& target);
     // For a window: draws the frame only when it differs from the one this call last drew
     // (or `force`, after a resize or an expose). True when it drew; the caller presents.
+    // Unless forced, only the part that changed is drawn (see RenderTarget::DrawFrame).
     bool RenderIfChanged(RenderTarget& target, bool force = false);
+    // The part of the target the last RenderIfChanged drew (target pixels, y up).
+    Rect lastDrawnArea() const;
+    // Draws the frame RenderIfChanged last drew, all of it, into another target (to check
+    // what a window shows against a full draw).
+    void RenderShown(RenderTarget& target);
     // Lays out every canvas for a screen of width x height.
     void Layout(int width, int height);
     Graphic* Raycast(Vec2 screen);
@@ -59,7 +65,12 @@ public:
 private:
     void Record(int width, int height, bool software);
     bool SameAsShown() const;
+    // Where the frame recorded differs from the one shown (target pixels); false when they
+    // differ in shape (size, clears, lists) and all must be drawn.
+    bool ChangedArea(Rect& area) const;
     void Replay(RenderTarget& target);
+    // Draws recorded frame `frame` (0 or 1) as one frame of the target, all or `area` of it.
+    void DrawFrame(RenderTarget& target, int frame, const Rect* area);
 
     std::unique_ptr<State> s_;
     Engine& engine_;

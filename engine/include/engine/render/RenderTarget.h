@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/Rect.h"
 
 namespace engine {
 
@@ -30,6 +31,18 @@ public:
     void Submit(const DrawList& list);
     // Shows the frame (window) or finishes pending drawing (offscreen).
     virtual void Present();
+
+    // A whole frame at once: the clears and lists added are drawn by DrawFrame, all of them,
+    // or (an `area` given, target pixels with y up) only that part, onto the pixels this
+    // target kept from the frame it drew before. What comes out is what drawing all of it
+    // would give: the part grows where that needs more (a stretched picture it cuts through,
+    // a draw that now comes from a new copy), and a target that does not keep its pixels
+    // draws all. A window shows only the part drawn. Lists must outlive DrawFrame.
+    void BeginFrame(const Rect* area = nullptr);
+    void AddClear(Color color);
+    void AddList(const DrawList& list);
+    // The part drawn, in target pixels with y up (the whole target when all was drawn).
+    Rect DrawFrame();
 
     // What has been drawn, RGBA8, rows from the top of the image down. False on a backend error.
     bool ReadPixels(std::vector<uint8_t>& rgbaTopDown);
