@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/render/Button.h"
+#include "engine/render/LayoutGroup.h"
 #include "engine/ui/AnimatedButton.h"
 #include "engine/ui/SceneTransition.h"
 #include "game/minigames/puzzle/PuzzleAlbumManager.h"
@@ -49,7 +50,11 @@ int LevelsView::getTotalPages() const {
 }
 
 void LevelsView::OnStart() {
-    animationSlideOffset = -levelGroup->rect().width;
+    // A strip whose row runs last page first (right to left, as the app reads) keeps page 0 at
+    // its right end: the next page is one width to the left, brought in by moving the strip right.
+    const auto* row = levelGroup->object().GetComponent<engine::HorizontalLayoutGroup>();
+    const bool rightToLeft = row && row->reverseArrangement;
+    animationSlideOffset = (rightToLeft ? 1.0f : -1.0f) * levelGroup->rect().width;
     const PuzzleAlbumManager* album = PuzzleAlbumManager::Instance.Get();
     if (album) words = album->words;
     totalPages = getTotalPages();

@@ -32,8 +32,9 @@ protected:
             {"type": "LevelPage", "LevelButtonPrefab": {"template": "LevelButton"}}]})",
                                     "Page");
     }
-    // An album of `count` words with `chosen` as the word last played, then the pages.
-    void Open(int count, int chosen = 0) {
+    // An album of `count` words with `chosen` as the word last played, then the pages; a
+    // right-to-left strip runs its row last page first from the right edge.
+    void Open(int count, int chosen = 0, bool rightToLeft = false) {
         // A fresh album each time: the last one would survive the load and be kept.
         if (auto* old = game::PuzzleAlbumManager::Instance.Get()) engine.DestroyImmediate(&old->object());
         std::string words;
@@ -57,20 +58,23 @@ protected:
                    method + R"("}]}, {"type": "AnimatedButton"}],
                 "children": [{"name": "Arrow", "components": [{"type": "RectTransform"}, {"type": "Image"}]}]})";
         };
-        ASSERT_TRUE(engine.LoadSceneFromText("PuzzleLevels",
-                                             R"({"objects": [
+        ASSERT_TRUE(engine.LoadSceneFromText(
+            "PuzzleLevels",
+            R"({"objects": [
             {"name": "Managers", "components": [{"type": "SingletonManager", "values": [{"template": ")" +
-                                                 album + R"("}]}]},
+                album + R"("}]}]},
             {"name": "Levels", "components": [{"type": "LevelsView", "levelViewPrefab": {"template": "Page"},
               "prevLevelButton": {"path": "Canvas/Prev"}, "nextLevelButton": {"path": "Canvas/Next"},
               "levelGroup": {"path": "Canvas/Strip", "type": "RectTransform"}, "levelText": {"path": "Canvas/Counter", "type": "Label"}}]},
             {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}], "children": [
               {"name": "Strip", "components": [{"type": "RectTransform", "anchorMin": [0, 0.5], "anchorMax": [1, 0.5], "sizeDelta": [0, 600]},
-                                              {"type": "HorizontalLayoutGroup"}]},
-              )" + nav("Prev", "ShowPreviousLevels") +
-                                                 ", " + nav("Next", "ShowNextLevels") + R"(,
+                                              {"type": "HorizontalLayoutGroup")" +
+                (rightToLeft ? R"(, "reverseArrangement": true, "childAlignment": "UpperRight")" : "") +
+                R"(}]},
+              )" +
+                nav("Prev", "ShowPreviousLevels") + ", " + nav("Next", "ShowNextLevels") + R"(,
               {"name": "Counter", "components": [{"type": "RectTransform"}, {"type": "Label"}]}]}]})",
-                                             "PuzzleLevels.json"));
+            "PuzzleLevels.json"));
         game::PuzzleAlbumManager::Instance->SetPuzzleIndex(chosen);
         Frames(2);
         view = engine.Find("Levels")->GetComponent<game::LevelsView>();
@@ -162,6 +166,32 @@ TEST_F(LevelPages, NextSlidesOnePageWidthInHalfASecondAndStopsAtTheLastPage) {
     Frames(2);
     EXPECT_EQ(Counter(), "2/2");
     EXPECT_FLOAT_EQ(strip->anchoredPosition.x, -width);
+    EXPECT_EQ(Errors(), "");
+}
+
+// Whichever way the strip's row runs, the page brought into view is the page asked for: on a
+// right-to-left strip the next page comes in from the left (the strip moves right).
+TEST_F(LevelPages, ThePageInViewIsTheCurrentOneInEitherDirection) {
+    // A page's left edge and width in world units.
+    auto page = [&](int i) {
+        engine::Vec3 c[4];
+        static_cast<engine::RectTransform&>(*strip->GetChild(i)).GetWorldCorners(c);
+        return std::pair{c[0].x, c[2].x - c[0].x};
+    };
+    for (bool rightToLeft : {false, true}) {
+        const char* way = rightToLeft ? "right to left" : "left to right";
+        Open(13, 0, rightToLeft);
+        const auto [inView, width] = page(0);
+        EXPECT_FLOAT_EQ(view->slideOffset(), (rightToLeft ? 1 : -1) * strip->rect().width) << way;
+        view->ShowNextLevels();
+        Frames(40);
+        EXPECT_FALSE(view->sliding());
+        EXPECT_NEAR(page(1).first, inView, 0.01f) << way;
+        EXPECT_NEAR(page(0).first, inView + (rightToLeft ? width : -width), 0.01f)
+            << way << ": the first page moved off";
+        Open(13, 12, rightToLeft);
+        EXPECT_NEAR(page(2).first, inView, 0.01f) << way << ": coming back to the last word";
+    }
     EXPECT_EQ(Errors(), "");
 }
 
