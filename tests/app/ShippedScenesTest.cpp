@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <vector>
 
 #include "engine/audio/AudioMixer.h"
@@ -16,6 +18,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/physics/CircleCollider2D.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Button.h"
 #include "engine/render/Canvas.h"
@@ -25,6 +28,7 @@
 #include "engine/ui/Popup.h"
 #include "engine/ui/SpriteSwapper.h"
 #include "game/letters/ParentGate.h"
+#include "game/minigames/balloons/BalloonController.h"
 #include "game/minigames/rope/LetterRounds.h"
 #include "game/tracing/Shape.h"
 #include "game/tracing/ShapesManager.h"
@@ -424,6 +428,70 @@ TEST(RopeLayout, TheBeamStaysJustAboveTheHooksOnEitherSide) {
         const float hookY = rounds->rigs.front()->transform().position().y;
         EXPECT_EQ(hookY < rounds->hookHeight - 0.01f, c.hooksLowered) << c.w << "x" << c.h;
         EXPECT_NEAR(beam->transform().position().y - hookY, 4.55f - rounds->hookHeight, 1e-3f) << c.w << "x" << c.h;
+        for (const auto& e : Log::Entries()) EXPECT_NE(e.level, LogLevel::Error) << e.message;
+        for (const char* side : {"", "-wal", "-shm"}) fs::remove(options.prefsFile + side);
+    }
+}
+
+// A balloon a child can pop never lies under an overlay button (back, home) in the top band, on
+// either screen shape: it fades and goes before its touch circle reaches the buttons' band.
+TEST(BalloonsLayout, NoBalloonThatCanBePoppedEverLiesUnderAButton) {
+    for (auto [w, h] : {std::pair{1280, 720}, std::pair{800, 1280}}) {
+        Log::Clear();
+        Log::SetEcho(false);
+        EngineConfig config;
+        config.contentRoots = app::DefaultContentRoots();
+        config.screenWidth = w;
+        config.screenHeight = h;
+        Engine engine(config);
+        app::RunOptions options;
+        options.headless = true;
+        options.prefsFile =
+            (fs::temp_directory_path() / ("quillary-balloons-" + std::to_string(::getpid()) + ".db")).string();
+        app::SetUpEngine(engine, options);
+        ASSERT_TRUE(engine.LoadSceneNow("Balloons"));
+        const Camera* camera = nullptr;
+        std::vector<RectTransform*> buttons;
+        int overlaps = 0, faded = 0, gone = 0;
+        std::set<const game::BalloonController*> seen;
+        // Twenty seconds of rising with nobody tapping: a dozen balloons or more reach the top.
+        for (int frame = 0; frame < 1200; ++frame) {
+            engine.Frame(1.0 / 60);
+            if (!camera) {
+                camera = Camera::main();
+                for (Button* b : engine.FindObjectsOfType<Button>())
+                    if (b->object().Path().rfind("Canvas/", 0) == 0 && !OnWorldCanvas(b->object()))
+                        buttons.push_back(dynamic_cast<RectTransform*>(&b->transform()));
+            }
+            std::set<const game::BalloonController*> live;
+            for (auto* b : engine.FindObjectsOfType<game::BalloonController>()) {
+                live.insert(b);
+                auto* circle = b->object().GetComponent<CircleCollider2D>();
+                if (b->popped || !circle) continue;
+                const Vec3 centre = camera->WorldToScreenPoint(b->transform().position());
+                const float r =
+                    camera->WorldToScreenPoint(b->transform().position() + Vec3(circle->radius, 0, 0)).x - centre.x;
+                if (b->balloon->color.a < 1) ++faded;
+                for (RectTransform* button : buttons) {
+                    if (!button->object().activeInHierarchy()) continue;
+                    Vec3 c[4];
+                    button->GetWorldCorners(c);
+                    // The circle's nearest point to the button's rectangle lies inside it.
+                    const float nx = std::clamp(centre.x, c[0].x, c[2].x), ny = std::clamp(centre.y, c[0].y, c[2].y);
+                    if (std::hypot(nx - centre.x, ny - centre.y) < r) {
+                        ++overlaps;
+                        ADD_FAILURE() << w << "x" << h << ": a balloon at " << centre.x << "," << centre.y
+                                      << " lies under " << button->object().Path();
+                    }
+                }
+            }
+            for (const auto* b : seen) gone += live.count(b) == 0;
+            seen = std::move(live);
+            if (overlaps > 3) break;
+        }
+        EXPECT_GE(buttons.size(), 2u) << w << "x" << h << ": back and home";
+        EXPECT_GT(faded, 0) << w << "x" << h << ": no balloon came near the top";
+        EXPECT_GE(gone, 5) << w << "x" << h << ": balloons went out of reach";
         for (const auto& e : Log::Entries()) EXPECT_NE(e.level, LogLevel::Error) << e.message;
         for (const char* side : {"", "-wal", "-shm"}) fs::remove(options.prefsFile + side);
     }

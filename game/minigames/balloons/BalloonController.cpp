@@ -1,9 +1,13 @@
 #include "game/minigames/balloons/BalloonController.h"
 
+#include <algorithm>
+#include <cmath>
 #include <glm/geometric.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "game/minigames/balloons/EscapeLine.h"
 #include "game/tracing/Shape.h"
 
 namespace game {
@@ -36,6 +40,35 @@ void BalloonController::MoveTowards(engine::Vec2 point, float step) {
 
 void BalloonController::FlyBalloon() {
     MoveTowards(targetToFollow, speed * engine::Time::deltaTime());
+    BelowEscapeLine();
+}
+
+bool BalloonController::BelowEscapeLine() {
+    float line = 0;
+    const EscapeLine* escape = escapeLine.Get();
+    if (!escape || !escape->Height(line)) return true;
+    // The top of the touch circle: no part of a balloon a finger can pop is ever above the line.
+    float top = transform().position().y;
+    if (const auto* circle = object().GetComponent<engine::CircleCollider2D>()) {
+        const engine::Vec3 s = transform().lossyScale();
+        top += circle->offset.y * s.y + circle->radius * std::max(std::fabs(s.x), std::fabs(s.y));
+    }
+    if (top >= line) {
+        object().SetActive(false);
+        engine::Engine::Current().Destroy(&object());
+        return false;
+    }
+    // In four steps: every opacity is a tinted copy of the pictures in the software renderer.
+    const float left = (line - top) / std::max(escape->fadeDistance, 1e-3f);
+    SetOpacity(left >= 1 ? 1.0f : std::ceil(left * 4) / 4);
+    return true;
+}
+
+void BalloonController::SetOpacity(float a) {
+    if (a == opacity_) return;
+    opacity_ = a;
+    for (engine::SpriteRenderer* r : {balloon.Get(), letterImage.Get()})
+        if (r) r->color.a = a;
 }
 
 void BalloonController::MagnetLetter() {
@@ -57,6 +90,8 @@ void BalloonController::DropLetter() {
 }
 
 void BalloonController::Pop(engine::ParticleSystem* particles) {
+    // A balloon popped while fading shows its pop and its letter whole.
+    SetOpacity(1);
     if (anim) anim->SetBool("pop", true);
     if (particles) {
         particles->object().SetActive(true);
@@ -89,6 +124,7 @@ void BalloonController::Reflect(engine::Reflector& r) {
     r.Field("magnetLetterEnabled", magnetLetterEnabled);
     r.Field("popped", popped);
     r.Field("targetToFollow", targetToFollow);
+    r.Field("escapeLine", escapeLine);
     r.Method("FlyBalloon", &BalloonController::FlyBalloon);
     r.Method("DropLetter", &BalloonController::DropLetter);
     r.Method("MagnetLetter", &BalloonController::MagnetLetter);

@@ -11,6 +11,8 @@
 
 namespace game {
 
+class EscapeLine;
+
 class BalloonController : public engine::Component {
 public:
     engine::Ref<Shape> letter;                                // set by the spawner
@@ -28,6 +30,7 @@ public:
     static constexpr float dropMass = 100;                    // the falling letter's mass
     bool popped = false;                                      // a popped balloon ignores touches
     engine::Vec2 targetToFollow{0, 0};                        // where it rises to (world), at start
+    engine::Ref<EscapeLine> escapeLine;  // set by the spawner: where it gets out of reach, if anywhere
 
     void FlyBalloon();
     // Lets the letter fall under gravity; the balloon is destroyed one second after the pop.
@@ -44,7 +47,11 @@ public:
 private:
     void Pop(engine::ParticleSystem* particles);
     void MoveTowards(engine::Vec2 point, float step);
+    // Fades the balloon near the escape line; false once it has reached the line and is gone.
+    bool BelowEscapeLine();
+    void SetOpacity(float a);
     bool destroyRequested_ = false;
+    float opacity_ = 1;
 };
 
 }  // namespace game

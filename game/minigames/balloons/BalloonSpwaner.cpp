@@ -4,6 +4,7 @@
 #include "engine/core/Random.h"
 #include "game/minigames/balloons/BalloonController.h"
 #include "game/minigames/balloons/BalloonsGameController.h"
+#include "game/minigames/balloons/EscapeLine.h"
 #include "game/tracing/Shape.h"
 
 namespace game {
@@ -51,6 +52,7 @@ void BalloonSpwaner::SpawnOne() {
     engine::Object* prefab = record.prefab.Get();
     controller->letter = prefab ? prefab->GetComponent<Shape>() : nullptr;
     controller->magnet = magnet;
+    controller->escapeLine = escapeLine;
 }
 
 void BalloonSpwaner::Reflect(engine::Reflector& r) {
@@ -60,6 +62,7 @@ void BalloonSpwaner::Reflect(engine::Reflector& r) {
     r.Field("spawnDelay", spawnDelay);
     r.Field("balloonsParent", balloonsParent);
     r.Field("magnet", magnet);
+    r.Field("escapeLine", escapeLine);
     r.Field("spawnEnabled", spawnEnabled);
     r.Field("managerShapes", managerShapes);
     r.Field("gameController", gameController);

@@ -13,6 +13,7 @@
 namespace game {
 
 class BalloonsGameController;
+class EscapeLine;
 
 class BalloonSpwaner : public engine::Component {
 public:
@@ -22,6 +23,7 @@ public:
     float spawnDelay = 1;                                        // seconds between balloons, and before the first
     engine::Ref<engine::Transform> balloonsParent;               // the "Balloons" object
     engine::Ref<engine::Transform> magnet;                       // handed to every balloon
+    engine::Ref<EscapeLine> escapeLine;                          // optional; handed to every balloon
     bool spawnEnabled = false;                                   // true while enabled
     std::vector<ShapesManager::Shape> managerShapes;             // the controller's short list, at start
     engine::Ref<BalloonsGameController> gameController;          // the controller on this object

@@ -5,6 +5,7 @@
 #include "game/minigames/balloons/BalloonSpwaner.h"
 #include "game/minigames/balloons/BalloonsGameController.h"
 #include "game/minigames/balloons/DestroyOnColide.h"
+#include "game/minigames/balloons/EscapeLine.h"
 #include "game/minigames/balloons/ViewEdgeAnchor.h"
 
 namespace game {
@@ -15,6 +16,7 @@ void RegisterBalloonsComponents(engine::ComponentRegistry& registry) {
     registry.Register<BalloonSpwaner>("BalloonSpwaner");
     registry.Register<BalloonController>("BalloonController");
     registry.Register<DestroyOnColide>("DestroyOnColide");
+    registry.Register<EscapeLine>("EscapeLine");
     // After the camera has fitted its view to the screen.
     registry.Register<ViewEdgeAnchor>("ViewEdgeAnchor", 5);
 }

@@ -7,6 +7,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "game/minigames/balloons/BalloonsTestSupport.h"
 #include "game/minigames/balloons/DestroyOnColide.h"
+#include "game/minigames/balloons/EscapeLine.h"
 
 using balloonstest::BalloonsTest;
 
@@ -111,6 +112,43 @@ TEST_F(BalloonsTest, AWronglyPoppedLetterFallsAndIsGoneOneSecondLater) {
     EXPECT_LT(b->transform().position().y, -1) << "it falls under gravity";
     Frames(8);
     EXPECT_EQ(BalloonCount(), 0);
+}
+
+// Below the escape line (under the back button) a balloon fades; it is gone the frame its touch
+// circle reaches the line, and one popped while fading shows its pop and letter whole.
+TEST_F(BalloonsTest, ABalloonFadesBelowTheEscapeLineAndIsGoneAtIt) {
+    Options o;
+    o.spawning = false;
+    Load(o);
+    auto* line = engine.CreateObject("EscapeLine")->AddComponent<game::EscapeLine>();
+    line->below = {static_cast<engine::RectTransform*>(&back->transform())};
+    line->margin = 0.1f;
+    line->fadeDistance = 1;
+    Frames(1);
+    float y = 0;
+    ASSERT_TRUE(line->Height(y));
+    auto at = [&](game::Shape* letter, float x, float top) {  // the test balloon's circle is 0.5
+        game::BalloonController* b = Place(letter, {x, top - 0.5f});
+        b->escapeLine = line;
+        return engine::Ref<game::BalloonController>(b);
+    };
+    auto rising = at(NotTarget(), -3, y - 0.15f);
+    auto fading = at(controller->target.Get(), 0, y - 0.45f);
+    auto whole = at(NotTarget(), 3, y - 2);
+    Frames(1);
+    EXPECT_EQ(whole->balloon->color.a, 1);
+    EXPECT_EQ(fading->balloon->color.a, 0.5f);
+    EXPECT_EQ(fading->letterImage->color.a, 0.5f);
+    Tap(fading.Get());
+    EXPECT_TRUE(fading->popped);
+    EXPECT_EQ(fading->balloon->color.a, 1);
+    EXPECT_EQ(fading->letterImage->color.a, 1);
+    Frames(4);  // 2 units a second: the first reaches the line within 0.1 s
+    EXPECT_EQ(BalloonCount(), 2);
+    EXPECT_FALSE(rising) << "gone at the line";
+    Frames(60);
+    EXPECT_FALSE(whole);
+    EXPECT_TRUE(fading) << "a letter on its way to the magnet stays";
 }
 
 TEST_F(BalloonsTest, TheTopZoneRemovesBalloonsAndNothingElse) {
