@@ -5,8 +5,10 @@
 // Run: build/release/bench/clip_decode_bench
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
@@ -82,6 +84,38 @@ void BM_FirstPlayOnTheFrame(benchmark::State& state, const std::string& clip) {
         state.ResumeTiming();
     }
 }
+
+// A tap's effect after the device went to sleep: the call that starts it opens the device again
+// (here the silent driver, with the window's buffer size) and puts the sound on it.
+void BM_EffectAfterTheDeviceSlept(benchmark::State& state) {
+    Log::SetEcho(false);
+    AudioMixer mixer;
+    ManualAudioClock clock;
+    mixer.SetClock(&clock);
+    std::string error;
+    auto clip = mixer.LoadClip(Shipped("sfx/correct"), "sfx/correct", error, ClipKind::Effect);
+    if (!clip) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        mixer.StopAllVoices();
+        mixer.Update();
+        clock.Advance(3000000);
+        mixer.Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // its helper thread has closed it
+        if (!mixer.asleep()) {
+            state.SkipWithError("the device did not go to sleep");
+            return;
+        }
+        state.ResumeTiming();
+        mixer.StartVoice(*clip, 1, false);
+    }
+    state.counters["sounding"] = mixer.ActiveVoiceCount();
+}
+
+BENCHMARK(BM_EffectAfterTheDeviceSlept)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 BENCHMARK_CAPTURE(BM_FirstPlayOnTheFrame, letter_ogg, std::string("letters/baa"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FirstPlayOnTheFrame, word_ogg_longest, std::string("words/ghain-gorilla"))

@@ -230,7 +230,13 @@ commit="$(git rev-parse --short HEAD 2>/dev/null || echo unknown)"
   echo "budget is not yet met. Of the window's ~110 MB allocated at letter 26 (27 MB heap, 84 MB mapped),"
   echo "the pictures' renderer copies are ~20 MB, their decoded CPU pixels ~12 MB (kept for targets made"
   echo "later and for tinted copies), each glyph page 4 MB three times over (atlas, texture, renderer copy),"
-  echo "the tinted and stretched copies up to 24 MB, and one decoded WAV clip 7.5 MB."
+  echo "the tinted and stretched copies up to 24 MB (the music, once a 7.5 MB decoded WAV, is now streamed)."
+  echo
+  echo "Sound: \`BM_DecodeClip\` is a clip's whole decode, \`BM_FirstPlayOnTheFrame\` what the frame that"
+  echo "first plays a spoken clip pays (its length read from the Ogg pages; the decode itself runs on the"
+  echo "mixer's decoder thread, and a scene's own clips are loaded while it loads). The idle rows: with the"
+  echo "menu's music playing the sound device runs (mixing and the Ogg stream); with the music switched"
+  echo "off nothing sounds, the device sleeps after two seconds and its thread is gone."
 } >docs/PERFORMANCE.md
 
 echo
