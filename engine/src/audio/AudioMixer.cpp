@@ -21,6 +21,21 @@ constexpr int kSilentChunk = 256;
 // Mixers whose device is open and awake. The device is process-wide: one mixer puts it to
 // sleep only when it is the only one using it.
 std::atomic<int> gAwakeMixers{0};
+// From the moment a mixer puts the device to sleep until it opens it again. Mix_FreeChunk
+// looks through the mixer's channels, which the helper thread frees while it closes the
+// device; a chunk freed then (no channel can be playing it) is simply released.
+std::atomic<bool> gDeviceClosed{false};
+
+void FreeChunk(void* chunk) {
+    auto* c = static_cast<Mix_Chunk*>(chunk);
+    if (!c) return;
+    if (!gDeviceClosed) {
+        Mix_FreeChunk(c);
+        return;
+    }
+    if (c->allocated) SDL_free(c->abuf);
+    SDL_free(c);
+}
 
 bool InitAudioSubsystem(std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) return true;
@@ -160,7 +175,7 @@ void AppendJsonString(std::string& out, const std::string& s) {
 
 AudioClip::~AudioClip() {
     // Mix_FreeChunk halts any channel still playing it, so a clip can go while it sounds.
-    if (chunk_) Mix_FreeChunk(static_cast<Mix_Chunk*>(chunk_));
+    FreeChunk(chunk_);
 }
 
 std::shared_ptr<AudioClip> AudioClip::MakeSilent(const std::string& name, double seconds) {
@@ -212,6 +227,7 @@ AudioMixer::AudioMixer(AudioMixerOptions options) : options_(options) {
         deviceFrequency_ = f.frequency;
         deviceBytesPerFrame_ = f.bytesPerFrame;
         ++gAwakeMixers;
+        gDeviceClosed = false;
         // Channels are process-wide: never shrink them under another mixer's voices.
         if (Mix_AllocateChannels(-1) < options_.voices) Mix_AllocateChannels(options_.voices);
         channelVoice_.assign(static_cast<size_t>(Mix_AllocateChannels(-1)), 0);
@@ -236,11 +252,12 @@ AudioMixer::~AudioMixer() {
     }
     decodeCv_.notify_all();
     if (decoder_.joinable()) decoder_.join();
+    if (closer_.joinable()) closer_.join();
     for (auto& job : inFlight_) {
         job->clip->decoding_ = false;
-        if (job->chunk) Mix_FreeChunk(static_cast<Mix_Chunk*>(job->chunk));
+        FreeChunk(job->chunk);
     }
-    if (closer_.joinable()) closer_.join();
+    if (asleep_) gDeviceClosed = false;  // closed for good: the next mixer opens its own
     if (open_ && !asleep_) {
         StopStream();
         Mix_HaltChannel(-1);
@@ -274,6 +291,7 @@ void AudioMixer::Sleep() {
     Mix_HaltChannel(-1);
     std::fill(channelVoice_.begin(), channelVoice_.end(), 0);
     asleep_ = true;
+    gDeviceClosed = true;
     ++sleeps_;
     --gAwakeMixers;
     silentSinceUs_ = -1;
@@ -284,6 +302,7 @@ void AudioMixer::Sleep() {
 void AudioMixer::Wake() {
     if (!asleep_) return;
     if (closer_.joinable()) closer_.join();
+    gDeviceClosed = false;
     asleep_ = false;
     silentSinceUs_ = -1;
     std::string why;
