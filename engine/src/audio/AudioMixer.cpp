@@ -296,7 +296,10 @@ void AudioMixer::Sleep() {
     --gAwakeMixers;
     silentSinceUs_ = -1;
     // Closing waits for the device's last buffers (tens of milliseconds): not on the frame.
-    closer_ = std::thread([] { Mix_CloseAudio(); });
+    closer_ = std::thread([] {
+        Mix_CloseAudio();
+        SDL_TLSCleanup();  // SDL's per-thread error text, which a thread it did not start keeps
+    });
 }
 
 void AudioMixer::Wake() {
@@ -364,7 +367,11 @@ std::shared_ptr<AudioClip> AudioMixer::QueueDecode(const std::string& path, cons
         jobs_.push_back(job);
     }
     decodeCv_.notify_all();
-    if (!decoder_.joinable()) decoder_ = std::thread([this] { DecoderLoop(); });
+    if (!decoder_.joinable())
+        decoder_ = std::thread([this] {
+            DecoderLoop();
+            SDL_TLSCleanup();
+        });
     return clip;
 }
 
