@@ -13,6 +13,7 @@
 #include <malloc.h>
 #endif
 
+#include "engine/audio/AudioModule.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderTarget.h"
 #include "runtime/Run.h"
@@ -66,7 +67,10 @@ int RunWindowed(const RunOptions& options) {
     // display connection alone takes 15-50 ms). Nothing else touches the engine until the
     // loader is joined, and opening the window touches nothing of the engine's.
     bool loaded = false;
-    std::thread loader([&] { loaded = run.LoadFirstScene(); });
+    std::thread loader([&] {
+        loaded = run.LoadFirstScene();
+        engine::ReleaseThreadAudioState();
+    });
     engine::WindowOptions wo;
     wo.width = options.width;
     wo.height = options.height;

@@ -1,11 +1,17 @@
 #include "engine/audio/AudioModule.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 
 #include "AudioSystem.h"
 #include "engine/audio/AudioSource.h"
 
 namespace engine {
+
+void ReleaseThreadAudioState() {
+    SDL_TLSCleanup();
+}
 
 ClipKind ClipKindOf(const std::string& name) {
     if (name.rfind("sfx/", 0) == 0) return ClipKind::Effect;

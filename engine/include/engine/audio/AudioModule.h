@@ -20,6 +20,11 @@ class Engine;
 // Call once per engine, before scenes load. The engine owns everything it creates.
 void RegisterAudioModule(Engine& engine, AudioMixerOptions options = {});
 
+// At the end of a thread of the app's own that loaded scenes (and so decoded clips): frees what
+// the audio library keeps for each thread (its error text), which a thread it did not start
+// would leave behind.
+void ReleaseThreadAudioState();
+
 // What a clip named `name` is, by its folder.
 ClipKind ClipKindOf(const std::string& name);
 
