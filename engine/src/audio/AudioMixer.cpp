@@ -26,6 +26,19 @@ std::atomic<int> gAwakeMixers{0};
 // device; a chunk freed then (no channel can be playing it) is simply released.
 std::atomic<bool> gDeviceClosed{false};
 
+// SDL_mixer's music decoders (Ogg clips and streams) are not safe to open from two threads at
+// once: a clip decoded on the main thread while the decoder thread decodes another can fail as
+// an unknown format. Every open of one holds this; WAV files do not go through them.
+std::mutex gMusicCodecs;
+
+bool StartsAsWav(SDL_RWops* rw) {
+    char magic[4] = {};
+    const Sint64 at = SDL_RWtell(rw);
+    const bool wav = SDL_RWread(rw, magic, 1, 4) == 4 && std::memcmp(magic, "RIFF", 4) == 0;
+    SDL_RWseek(rw, at, RW_SEEK_SET);
+    return wav;
+}
+
 void FreeChunk(void* chunk) {
     auto* c = static_cast<Mix_Chunk*>(chunk);
     if (!c) return;
@@ -388,9 +401,12 @@ void AudioMixer::DecoderLoop() {
         Mix_Chunk* chunk = nullptr;
         std::string error;
         if (SDL_RWops* rw = SDL_RWFromFile(job->clip->path().c_str(), "rb")) {
-            chunk = Mix_LoadWAV_RW(rw, 0);
+            {
+                std::lock_guard<std::mutex> codecs(gMusicCodecs);
+                chunk = Mix_LoadWAV_RW(rw, 0);
+                if (!chunk) error = Mix_GetError();
+            }
             SDL_RWclose(rw);
-            if (!chunk) error = Mix_GetError();
         } else {
             error = SDL_GetError();
         }
@@ -399,6 +415,9 @@ void AudioMixer::DecoderLoop() {
             job->chunk = chunk;
             job->error = std::move(error);
             job->done = true;
+            // Let go before the main thread can see it done: the clip must only ever be
+            // released there, and released as soon as nothing there uses it.
+            job.reset();
         }
         decodeCv_.notify_all();
     }
@@ -462,6 +481,7 @@ std::shared_ptr<AudioClip> AudioMixer::OpenStream(const std::string& path, const
         return measured;
     }
     // Opened once to check and measure it; it is opened again each time it starts to sound.
+    std::unique_lock<std::mutex> codecs(gMusicCodecs);
     Mix_Music* music = Mix_LoadMUS(path.c_str());
     if (!music) {
         error = path + ": not a music file the mixer can stream (" + Mix_GetError() + ")";
@@ -469,6 +489,7 @@ std::shared_ptr<AudioClip> AudioMixer::OpenStream(const std::string& path, const
     }
     const double seconds = Mix_MusicDuration(music);
     Mix_FreeMusic(music);
+    codecs.unlock();
     if (!(seconds > 0)) {
         error = path + ": the music file has no length the mixer can read";
         return nullptr;
@@ -503,12 +524,13 @@ std::shared_ptr<AudioClip> AudioMixer::Decode(void* rwp, const std::string& name
     if (open_) {
         // Closed here, not by the mixer: SDL_mixer leaks the source of a file it does not
         // recognise at all (a text file named .wav).
+        std::unique_lock<std::mutex> codecs(gMusicCodecs, std::defer_lock);
+        if (!StartsAsWav(rw)) codecs.lock();
         Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 0);
+        if (!chunk) error = label + ": not a WAV or OGG sound the mixer can decode (" + Mix_GetError() + ")";
+        if (codecs.owns_lock()) codecs.unlock();
         SDL_RWclose(rw);
-        if (!chunk) {
-            error = label + ": not a WAV or OGG sound the mixer can decode (" + Mix_GetError() + ")";
-            return nullptr;
-        }
+        if (!chunk) return nullptr;
         clip->chunk_ = chunk;
         clip->bytes_ = chunk->alen;
         ++decodes_;
@@ -550,6 +572,7 @@ void AudioMixer::ApplyVolume(int channel) {
 }
 
 bool AudioMixer::StartStream(int64_t offsetUs) {
+    std::lock_guard<std::mutex> codecs(gMusicCodecs);
     auto* music = Mix_LoadMUS(stream_.path.c_str());
     if (!music) {
         Log::Warning("Audio: cannot stream \"" + stream_.name + "\": " + Mix_GetError());
@@ -567,6 +590,7 @@ bool AudioMixer::StartStream(int64_t offsetUs) {
 void AudioMixer::StopStream() {
     if (!stream_.music) return;
     Mix_HaltMusic();
+    std::lock_guard<std::mutex> codecs(gMusicCodecs);
     Mix_FreeMusic(static_cast<Mix_Music*>(stream_.music));
     stream_.music = nullptr;
 }
