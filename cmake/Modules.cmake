@@ -17,6 +17,7 @@ function(quillary_engine_module name)
   target_include_directories(engine_${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
                              PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   target_link_libraries(engine_${name} PUBLIC ${M_PUBLIC_DEPS} PRIVATE ${M_PRIVATE_DEPS})
+  quillary_use_pch(engine_${name})
 endfunction()
 
 # quillary_test(NAME DIR LIBS ...): one test binary for every *.cpp below tests/DIR.
@@ -35,6 +36,7 @@ function(quillary_test name dir)
   # (GoogleTest's macros) each run once, while what it tests, the libraries, keeps the preset's
   # optimisation. It halves the compile time of a test file.
   target_compile_options(${name} PRIVATE -O0)
+  quillary_use_pch(${name} TEST)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE
     QUILLARY_TEST_CONTENT="${CMAKE_CURRENT_SOURCE_DIR}/content"
@@ -43,4 +45,42 @@ function(quillary_test name dir)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy"
                        ENVIRONMENT_MODIFICATION "SDL_VIDEODRIVER=set:dummy")
+endfunction()
+
+# Precompiled headers: the standard library and glm, which nearly every file parses, built once
+# per build instead of once per file (a third of a library file's compile time). quillary_pch
+# serves the libraries and programs, quillary_test_pch (the same plus GoogleTest and the JSON
+# library, at the test code's -O0) the test binaries; a target takes one with quillary_use_pch.
+# Files still include what they use: -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON builds without.
+set(QUILLARY_PCH_HEADERS
+    <algorithm> <array> <charconv> <cmath> <coroutine> <cstdint> <cstring> <filesystem> <functional>
+    <locale> <map> <memory> <optional> <set> <span> <sstream> <string> <string_view> <typeindex>
+    <unordered_map> <utility> <variant> <vector> <glm/geometric.hpp> <glm/vec2.hpp> <glm/vec3.hpp>
+    <glm/vec4.hpp>)
+function(quillary_pch_target name)
+  set(src ${CMAKE_BINARY_DIR}/${name}.cpp)
+  if(NOT EXISTS ${src})
+    file(WRITE ${src} "// The object that carries the precompiled header.\n")
+  endif()
+  add_library(${name} OBJECT ${src})
+  target_link_libraries(${name} PRIVATE glm::glm ${ARGN})
+  target_precompile_headers(${name} PRIVATE ${QUILLARY_PCH_HEADERS})
+  # clang refuses a header whose recorded time differs from the file's, as one from ccache does.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${name} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  endif()
+endfunction()
+quillary_pch_target(quillary_pch)
+if(TARGET GTest::gtest)
+  quillary_pch_target(quillary_test_pch GTest::gtest nlohmann_json::nlohmann_json)
+  target_precompile_headers(quillary_test_pch PRIVATE <fstream> <gtest/gtest.h> <nlohmann/json.hpp>)
+  target_compile_options(quillary_test_pch PRIVATE -O0)
+endif()
+# quillary_use_pch(TARGET [TEST]): TARGET's files start from the shared precompiled header.
+function(quillary_use_pch target)
+  if(ARGN STREQUAL "TEST")
+    target_precompile_headers(${target} REUSE_FROM quillary_test_pch)
+  else()
+    target_precompile_headers(${target} REUSE_FROM quillary_pch)
+  endif()
 endfunction()
