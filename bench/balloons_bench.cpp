@@ -1,8 +1,8 @@
-// The balloons scene in play with 20 balloons in flight (a balloon every 0.31 s rising for about
-// 6.8 s): the update alone, and update + render at 1280x720 with the software renderer. Heap
-// allocations are counted per frame, and apart for the frames in which a balloon is made or
-// removed (a new balloon is a copy of its template: its objects and components are new).
-// Budgets: update 0.3 ms, update + render 4 ms (budget_ms).
+// The balloons scene in play with 20 balloons in flight (a balloon every 0.2 s rising for about
+// 4 s, up to the escape line under the buttons): the update alone, and update + render at
+// 1280x720 with the software renderer. Heap allocations are counted per frame, and apart for the
+// frames in which a balloon is made or removed (a new balloon is a copy of its template: its
+// objects and components are new). Budgets: update 0.3 ms, update + render 4 ms (budget_ms).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -23,8 +23,8 @@ using bench::allocations;
 
 namespace {
 
-constexpr float kSpawnDelay = 0.31f;  // seconds: about 20 balloons in flight
-constexpr int kWarmUpFrames = 900;    // past the first balloons' pictures and the first removals
+constexpr float kSpawnDelay = 0.2f;  // seconds: about 20 balloons in flight
+constexpr int kWarmUpFrames = 900;   // past the first balloons' pictures and the first removals
 
 void BalloonsInFlight(benchmark::State& state, bool render) {
     const bench::ScratchPrefs prefs("balloons");
