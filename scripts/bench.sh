@@ -168,6 +168,11 @@ if command -v xvfb-run >/dev/null && [ -x /usr/bin/time ] && "$app" --help 2>/de
         sed -n 's/^maxrss \([0-9]*\)$/\1/p')"
   if [ -n "$kb" ]; then
     awk -v kb="$kb" 'BEGIN {printf "peak memory, --autoplay over 28 letters in a window (Xvfb)\t%.1f\tMB\t120\t\n", kb / 1024}' >>"$results"
+    # Beside the headless run of the same robot, measured minutes apart on the same machine.
+    headless="$(sed -n 's/^peak memory, --autoplay over 28 letters\t\([0-9.]*\)\t.*/\1/p' "$results" | tail -1)"
+    if [ -n "$headless" ]; then
+      awk -v kb="$kb" -v h="$headless" 'BEGIN {printf "window peak / headless peak, --autoplay over 28 letters\t%.2f\ttimes\t1.3\theadless %.1f MB\n", kb / 1024 / h, h}' >>"$results"
+    fi
   fi
 fi
 

@@ -11,8 +11,10 @@
 #     base is the highest of the first GAMES_BASE rounds (default 2), and no later round may pass
 #     it by 5 %.
 #  3. window (SOAK_WINDOW=1, under Xvfb, real time): the same games tour in a window for
-#     WINDOW_ROUNDS rounds (default 3) and WINDOW_LETTERS letters (default 30; more than 28 to
-#     compare anything), each checked the same way.
+#     WINDOW_ROUNDS rounds (default 3), checked the same way, and WINDOW_LETTERS letters (default
+#     100, about half an hour). A window's letter lines vary with what is on screen at that
+#     moment (a few MB either way), so its letters compare the highest line of the first pass
+#     (letters 1-28) with the highest of the rest: within 5 %.
 # SOAK_LEGS picks legs (default "letters games", plus "window" with SOAK_WINDOW=1; "window" is
 # "window-games window-letters").
 set -uo pipefail
@@ -21,7 +23,7 @@ cd "$root" || exit 1
 letters="${LETTERS:-100}"
 rounds="${ROUNDS:-10}"
 window_rounds="${WINDOW_ROUNDS:-3}"
-window_letters="${WINDOW_LETTERS:-30}"
+window_letters="${WINDOW_LETTERS:-100}"
 legs="${SOAK_LEGS:-letters games${SOAK_WINDOW:+ window}}"
 legs="${legs/window/window-games window-letters}"
 base_rounds="${GAMES_BASE:-2}"
@@ -103,6 +105,31 @@ check() {
   fi
 }
 
+# check_letter_peaks NAME OUT RC BASE LAST: the highest letter line of letters 1-BASE against the
+# highest of BASE+1-LAST.
+check_letter_peaks() {
+  local name="$1" out="$2" rc="$3" base="$4" last="$5"
+  local early late
+  early="$(sed -n "s/.*autoplay: letter \([0-9]*\) done.*resident memory \([0-9]*\) kB.*/\1 \2/p" "$out" |
+    awk -v b="$base" '$1 <= b && $2 > m { m = $2 } END { if (m) print m }')"
+  late="$(sed -n "s/.*autoplay: letter \([0-9]*\) done.*resident memory \([0-9]*\) kB.*/\1 \2/p" "$out" |
+    awk -v b="$base" '$1 > b && $2 > m { m = $2 } END { if (m) print m }')"
+  if [ "$rc" -ne 0 ] || [ -z "$early" ] || [ -z "$late" ] || [ -z "$(kb "$out" letter "$last")" ]; then
+    echo "soak $name: FAILED: the run did not finish $last letters cleanly (exit $rc)"
+    grep -E "\[error\]" "$work/$name.log" 2>/dev/null | head -5
+    failed=1
+    return
+  fi
+  local growth
+  growth="$(awk -v a="$early" -v b="$late" 'BEGIN { printf "%.1f", (b - a) * 100.0 / a }')"
+  echo "soak $name: $last letters; highest resident memory at a letter's end in letters 1-$base:" \
+    "$((early / 1024)) MB, in letters $((base + 1))-$last: $((late / 1024)) MB ($growth %)"
+  if awk -v g="$growth" 'BEGIN { exit (g > 5.0) ? 0 : 1 }'; then
+    echo "soak $name: FAILED: more than 5 % growth"
+    failed=1
+  fi
+}
+
 for leg in $legs; do
   case "$leg" in
     letters)
@@ -135,7 +162,7 @@ for leg in $legs; do
       SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x720x24" "$app" --autoplay --letters "$window_letters" \
         --prefs "$work/window-letters.db" --log "$work/window-letters.log" \
         --fail-on-error >"$work/window-letters.out" 2>/dev/null
-      check window-letters "$work/window-letters.out" $? letter "${SOAK_BASE:-28}" "$window_letters"
+      check_letter_peaks window-letters "$work/window-letters.out" $? "${SOAK_BASE:-28}" "$window_letters"
       ;;
     *)
       echo "soak: unknown leg '$leg' (letters, games, window, window-games, window-letters)"
