@@ -242,6 +242,11 @@ TEST_F(BuiltContent, SoundEffectsAreShortAndTheMusicLoopsWithoutAClick) {
     ExpectAudible("music/background", "music");
     const WavInfo music = ReadShipped("music/background");
     EXPECT_GT(music.seconds, 8);
+    // The mixer decodes the music all the time it plays: at its own rate (no resampler), mono and
+    // at a background tune's bitrate (a speech-quality encoding costs a still menu twice the CPU).
+    EXPECT_EQ(music.sampleRate, 44100);
+    EXPECT_EQ(music.channels, 1);
+    EXPECT_LT(double(fs::file_size(kBuilt / "sounds/music/background.ogg")) / music.seconds, 5000) << "bytes a second";
     auto edgeLevel = [&](size_t from, size_t count) {
         double sum = 0;
         for (size_t i = from; i < from + count; ++i) sum += double(music.samples[i]) * music.samples[i];

@@ -425,7 +425,8 @@ void BuildAll(const PipelineOptions& o) {
     ParallelFor(speech.size() + sounds.size(), o.jobs, [&](size_t i) {
         const bool isSpeech = i < speech.size();
         const std::string name = isSpeech ? speech[i].name : sounds[i - speech.size()].name;
-        const std::string key = isSpeech ? RecipeKey(speech[i]) : RecipeKey(sounds[i - speech.size()]);
+        std::string key = isSpeech ? RecipeKey(speech[i]) : RecipeKey(sounds[i - speech.size()]);
+        if (ShipsCompressed(name)) key += "|vorbis " + std::to_string(OggQuality(name));
         {
             std::lock_guard<std::mutex> lock(cacheMutex);
             if (cache.Fresh(name, key, clipPath(name))) return;
@@ -436,7 +437,7 @@ void BuildAll(const PipelineOptions& o) {
         else
             MakeSound(tools, sounds[i - speech.size()], made);
         if (made != clipPath(name)) {
-            EncodeOgg(o.sox, made, clipPath(name), "clip " + name);
+            EncodeOgg(o.sox, made, clipPath(name), "clip " + name, OggQuality(name));
             fs::remove(made);
         }
         std::lock_guard<std::mutex> lock(cacheMutex);
