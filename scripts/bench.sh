@@ -264,7 +264,12 @@ commit="$(git rev-parse --short HEAD 2>/dev/null || echo unknown)"
   echo "first plays a spoken clip pays (its length read from the Ogg pages; the decode itself runs on the"
   echo "mixer's decoder thread, and a scene's own clips are loaded while it loads). The idle rows: with the"
   echo "menu's music playing the sound device runs (mixing and the Ogg stream); with the music switched"
-  echo "off nothing sounds, the device sleeps after two seconds and its thread is gone."
+  echo "off nothing sounds, the device sleeps after two seconds and its thread is gone. The sound thread"
+  echo "of the music row, measured apart (its own CPU time over 10 s, median of 5, silent driver under"
+  echo "Xvfb): 0.83 % of a core with the music at Vorbis quality 3, 0.55 % at quality -1 as it ships; of"
+  echo "that about 0.35 % is the thread waking for each 1024-frame buffer (43 times a second) with"
+  echo "nothing to decode, the rest the Ogg stream. The music is mono at the device's rate, so nothing"
+  echo "is resampled (a 22050 Hz encoding decodes in half the time but its resampler costs more)."
 } >docs/PERFORMANCE.md
 
 echo
