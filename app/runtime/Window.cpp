@@ -96,10 +96,13 @@ int RunWindowed(const RunOptions& options) {
     // sleeps until the next tick or the next event, and an event is answered at once.
     using Clock = std::chrono::steady_clock;
     const auto tick = std::chrono::microseconds(16000);
-    // Once the screen has been still for half a second the ticks slow down: a decoration's next
-    // wiggle then starts up to one slow tick late, and input still wakes the loop at once.
+    // Once the screen has been still for half a second the ticks slow down, and slower again after
+    // two more seconds: a decoration's next wiggle then starts up to one slow tick late, and input
+    // still wakes the loop at once. Each still tick costs a frame's update and comparison.
     const auto stillTick = std::chrono::milliseconds(50);
+    const auto sleepyTick = std::chrono::milliseconds(200);
     constexpr int kStillTicks = 30;
+    constexpr int kSleepyTicks = kStillTicks + 40;
     auto last = Clock::now();
     bool force = true;
     int stillFor = 0;
@@ -126,8 +129,10 @@ int RunWindowed(const RunOptions& options) {
 #endif
         }
         // About 60 ticks a second without vsync (vsync stalls under some X servers).
-        const auto due = now + (stillFor >= kStillTicks ? std::chrono::duration_cast<Clock::duration>(stillTick)
-                                                        : std::chrono::duration_cast<Clock::duration>(tick));
+        const auto wait = stillFor >= kSleepyTicks  ? std::chrono::duration_cast<Clock::duration>(sleepyTick)
+                          : stillFor >= kStillTicks ? std::chrono::duration_cast<Clock::duration>(stillTick)
+                                                    : std::chrono::duration_cast<Clock::duration>(tick);
+        const auto due = now + wait;
         // While frames change the tick's rate holds; on a still screen input is answered at once.
         if (drew) {
             std::this_thread::sleep_until(due);
