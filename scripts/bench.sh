@@ -104,7 +104,7 @@ if command -v xvfb-run >/dev/null; then
       awk -v a="$a" -v b="$b" -v hz="$(getconf CLK_TCK)" "BEGIN {printf \"%.1f\", 100 * (b - a) / hz / 10}"' \
       "$app" "$scene" "$rowprefs")"
     case "$row" in
-      Main) what="still main menu, its music playing"; budget=- ;;
+      Main) what="still main menu, its music playing"; budget=1 ;;
       Main-music-off) what="still main menu, music switched off"; budget=1 ;;
       *) what="tracing screen, hand guiding"; budget=12 ;;
     esac
