@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/core/Input.h"
 #include "engine/prefs/Prefs.h"
@@ -239,6 +242,12 @@ bool Run::Step(double dt, double realDt) {
     if (player_) player_->Step(static_cast<float>(dt));
     engine_->Frame(dt, realDt);
     ++frame_;
+    if (engine_->activeSceneName() != shownScene_) {
+        shownScene_ = engine_->activeSceneName();
+#if defined(__GLIBC__)
+        malloc_trim(0);  // what the last scene freed goes back to the system, headless or not
+#endif
+    }
     if (frame_ == 1 && (LetterOutsideCatalogue() || (options_.word && !StartWord()))) {
         refused_ = true;
         return false;

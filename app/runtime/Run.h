@@ -78,6 +78,7 @@ private:
     bool finished_ = false;
     bool refused_ = false;  // a bad option found once the scene ran: exit 2, no outputs
     int closingFrames_ = 0;
+    std::string shownScene_;  // the scene seen after the last frame: a change gives memory back
 };
 
 }  // namespace app

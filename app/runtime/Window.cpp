@@ -106,7 +106,6 @@ int RunWindowed(const RunOptions& options) {
     auto last = Clock::now();
     bool force = true;
     int stillFor = 0;
-    std::string shownScene = engine.activeSceneName();
     for (;;) {
         const engine::WindowEvents events = window->PollEvents(engine.input());
         if (events.quit) break;
@@ -122,12 +121,6 @@ int RunWindowed(const RunOptions& options) {
         force = false;
         stillFor = drew ? 0 : stillFor + 1;
         if (run.framesRun() == 1 && options.reportStartup) ReportStartup();
-        if (engine.activeSceneName() != shownScene) {
-            shownScene = engine.activeSceneName();
-#if defined(__GLIBC__)
-            malloc_trim(0);  // what the last scene freed goes back to the system
-#endif
-        }
         // About 60 ticks a second without vsync (vsync stalls under some X servers).
         const auto wait = stillFor >= kSleepyTicks  ? std::chrono::duration_cast<Clock::duration>(sleepyTick)
                           : stillFor >= kStillTicks ? std::chrono::duration_cast<Clock::duration>(stillTick)
