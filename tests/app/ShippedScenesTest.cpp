@@ -11,6 +11,7 @@
 #include <set>
 #include <vector>
 
+#include "app/ShippedEngineTest.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/audio/AudioSource.h"
@@ -42,27 +43,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// An engine on the shipped content with its own preferences file, as the runner sets it up.
-class ShippedScene : public ::testing::Test {
+class ShippedScene : public ShippedEngineTest {
 protected:
-    ShippedScene() {
-        Log::Clear();
-        Log::SetEcho(false);
-        prefs = fs::temp_directory_path() / ("quillary-shipped-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db");
-        config.contentRoots = app::DefaultContentRoots();
-        config.screenWidth = 1280;
-        config.screenHeight = 720;
-        engine = std::make_unique<Engine>(config);
-        app::RunOptions options;
-        options.headless = true;
-        options.prefsFile = prefs.string();
-        app::SetUpEngine(*engine, options);
-    }
-    ~ShippedScene() override {
-        engine.reset();
-        for (const char* side : {"", "-wal", "-shm"}) fs::remove(prefs.string() + side);
-    }
+    ShippedScene() : ShippedEngineTest("shipped") {}
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine->Frame(1.0 / 60);
     }
@@ -84,9 +67,6 @@ protected:
             if (e.level == LogLevel::Error) out.push_back(e.message);
         return out;
     }
-    EngineConfig config;
-    fs::path prefs;
-    std::unique_ptr<Engine> engine;
 };
 
 TEST_F(ShippedScene, GridReadsRightToLeftFromTheTopRight) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/ShippedEngineTest.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/core/Engine.h"
@@ -41,26 +42,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class TracingScene : public ::testing::Test {
+class TracingScene : public ShippedEngineTest {
 protected:
-    TracingScene() {
-        Log::Clear();
-        Log::SetEcho(false);
-        prefs = fs::temp_directory_path() / ("quillary-tracing-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db");
-        config.contentRoots = app::DefaultContentRoots();
-        config.screenWidth = 1280;
-        config.screenHeight = 720;
-        engine = std::make_unique<Engine>(config);
-        app::RunOptions options;
-        options.headless = true;
-        options.prefsFile = prefs.string();
-        app::SetUpEngine(*engine, options);
-    }
-    ~TracingScene() override {
-        engine.reset();
-        for (const char* side : {"", "-wal", "-shm"}) fs::remove(prefs.string() + side);
-    }
+    TracingScene() : ShippedEngineTest("tracing") {}
 
     void Start(int letter) {
         game::ShapesManager::Shape::selectedShapeID = letter;
@@ -143,9 +127,6 @@ protected:
         return game::ShapesManager::GetCurrentShapesManager().shapes[static_cast<size_t>(letter)];
     }
 
-    EngineConfig config;
-    fs::path prefs;
-    std::unique_ptr<Engine> engine;
     game::ABCGameManager* game = nullptr;
 };
 
@@ -331,9 +312,10 @@ TEST_F(TracingScene, TheLettersWordIsTracedFromItsCelebrationToItsOwnPopup) {
     const char* order[] = {"س-seen", "ل-lam", "م-meem"};
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(word->shapes[i]->object().name, order[i]);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LT(word->shapes[i]->transform().position().x, word->shapes[i - 1]->transform().position().x)
                 << "the first letter is rightmost";
+        }
     }
     EXPECT_EQ(game->shape.Get(), word->shapes[0].Get());
     EXPECT_FALSE(celebration()->popup) << "the letter's popup closed and went";
