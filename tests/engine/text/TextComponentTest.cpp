@@ -270,11 +270,11 @@ TEST_F(TextScene, AtlasOfManyPagesStartsAfreshWithTheNextSceneAndTextStillDraws)
     const uint64_t version = text.PageTexture(0)->version();
     // Large raster sizes fill pages fast.
     auto& t = engine->Find("Canvas/Word")->transform();
-    for (float s = 1.5f; atlas.pageCount() <= 3 && s < 6.0f; s += 0.25f) {
+    for (float s = 1.5f; atlas.pageCount() <= 6 && s < 6.0f; s += 0.25f) {
         t.localScale = {s, s, 1};
         for (int frame = 0; frame < 12; ++frame) Render();
     }
-    ASSERT_GT(atlas.pageCount(), 3);
+    ASSERT_GT(atlas.pageCount(), 6);
     EXPECT_GT(text.PageTexture(0)->version(), version);  // glyphs added in place reach the screen
 
     Load(word);  // the same text in a new scene

@@ -41,8 +41,12 @@ public:
     // Largest em size rasterised; bigger text scales these pixels up.
     static constexpr int kMaxPixelSize = 512;
 
+    // 1 MB a page. A page is allocated whole, so small pages hold little that no text draws
+    // from (a window holds each page twice: the atlas's pixels and the renderer's copy).
+    static constexpr int kDefaultPageSize = 512;
+
     // `pageSize`: width and height of each page in pixels.
-    explicit GlyphAtlas(int pageSize = 1024);
+    explicit GlyphAtlas(int pageSize = kDefaultPageSize);
 
     // The cached glyph, rasterising and packing it on first use. The reference stays valid
     // until Clear(). A glyph that cannot be rendered is logged once and comes back empty.

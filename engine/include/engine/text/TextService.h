@@ -18,7 +18,7 @@ class Texture;
 class TextService {
 public:
     // `assets` (may be null) gives the content roots searched first for "fonts/NAME.ttf".
-    explicit TextService(const AssetRegistry* assets = nullptr, int atlasPageSize = 1024);
+    explicit TextService(const AssetRegistry* assets = nullptr, int atlasPageSize = GlyphAtlas::kDefaultPageSize);
     ~TextService();
 
     TextShaper& shaper() { return shaper_; }
