@@ -154,7 +154,7 @@ SdlBackend::TintKey SdlBackend::RunBlock(const Texture& t, const uint32_t* ri, i
     return k;
 }
 
-SDL_Texture* SdlBackend::TintedFor(const Texture& t, SDL_Texture* source, const TintKey& key, bool& fresh) {
+SdlBackend::Entry* SdlBackend::TintedFor(const Texture& t, SDL_Texture* source, const TintKey& key, bool& fresh) {
     const uint32_t color = key.color;
     auto it = tinted_.find(key);
     const size_t budget = copyBudget();
@@ -184,7 +184,7 @@ SDL_Texture* SdlBackend::TintedFor(const Texture& t, SDL_Texture* source, const 
     e.lastUse = submits_;
     if (e.texture && e.version == t.version()) {
         fresh = e.madeAt >= frameStart_;
-        return e.texture;
+        return &e;
     }
     const size_t before = e.texture ? Bytes(e.width, e.height) : 0;
     bool made = Make(e, t, key.w, key.h);
@@ -212,15 +212,15 @@ SDL_Texture* SdlBackend::TintedFor(const Texture& t, SDL_Texture* source, const 
     e.madeAt = submits_;
     fresh = true;
     tintedBytes_ += Bytes(e.width, e.height) - before;
-    return e.texture;
+    return &e;
 }
 
-SDL_Texture* SdlBackend::PrescaledFor(const Texture& t, SDL_Texture* source, const ScaleKey& key, bool& fresh) {
+SdlBackend::Entry* SdlBackend::PrescaledFor(const Texture& t, SDL_Texture* source, const ScaleKey& key, bool& fresh) {
     auto it = scaled_.find(key);
     if (it != scaled_.end() && it->second.version == t.version()) {
         it->second.lastUse = submits_;
         fresh = it->second.madeAt >= frameStart_;
-        return it->second.texture;
+        return &it->second;
     }
     if (it == scaled_.end()) {
         if (!askedScaled_.Steady(key, submits_, kSteadyScaleSubmits)) return nullptr;
@@ -284,10 +284,10 @@ SDL_Texture* SdlBackend::PrescaledFor(const Texture& t, SDL_Texture* source, con
     e.height = key.dh;
     e.lastUse = submits_;
     e.madeAt = submits_;
-    scaled_.emplace(key, e);
+    Entry& kept = scaled_.emplace(key, e).first->second;
     scaledBytes_ += bytes;
     fresh = true;
-    return made;
+    return &kept;
 }
 
 bool SdlBackend::TryPrescaledQuad(const Texture& t, SDL_Texture* source, const uint32_t* q, BlendMode blend) {
@@ -321,8 +321,9 @@ bool SdlBackend::TryPrescaledQuad(const Texture& t, SDL_Texture* source, const u
     if (key.sw <= 0 || key.sh <= 0 || dst.w <= 0 || dst.h <= 0 || (key.sw == dst.w && key.sh == dst.h)) return false;
     key.color = uint32_t(A.color.r) | uint32_t(A.color.g) << 8 | uint32_t(A.color.b) << 16 | uint32_t(A.color.a) << 24;
     bool fresh = false;
-    SDL_Texture* copy = PrescaledFor(t, source, key, fresh);
-    if (!copy) return false;
+    Entry* entry = PrescaledFor(t, source, key, fresh);
+    if (!entry) return false;
+    SDL_Texture* copy = entry->texture;
     bool opaque = blend == BlendMode::Alpha && A.color.a == 255 && t.opaque();
     Item item;
     item.kind = Item::kCopy;
@@ -331,12 +332,14 @@ bool SdlBackend::TryPrescaledQuad(const Texture& t, SDL_Texture* source, const u
     item.dst = dst;
     item.bounds = dst;
     items_.push_back(item);
+    NoteDrawn(*entry, dst);
     if (fresh) Changed(dst);
     return true;
 }
 
 void SdlBackend::PlanGeometry(SDL_Texture* tex, BlendMode blend, Uint8 minAlpha, const uint32_t* indices, int count,
-                              bool opaqueSource, uint32_t vertexBase, uint32_t vertexCount, bool pathChanged) {
+                              bool opaqueSource, uint32_t vertexBase, uint32_t vertexCount, bool pathChanged,
+                              Entry* copy) {
     Item item;
     item.kind = Item::kGeometry;
     item.texture = tex;
@@ -350,8 +353,9 @@ void SdlBackend::PlanGeometry(SDL_Texture* tex, BlendMode blend, Uint8 minAlpha,
     item.indexCount = static_cast<uint32_t>(count);
     static_assert(sizeof(int) == sizeof(uint32_t));
     items_.push_back(item);
-    // Where it lands matters only to a frame drawn in part.
-    if (!mayDrawPart_) return;
+    // Where it lands matters only to a frame drawn in part, or to the next frame when the
+    // copy it draws from goes.
+    if (!mayDrawPart_ && !copy) return;
     const SDL_Vertex* v = verts_.data() + vertexBase;
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     for (int i = 0; i < count; ++i) {
@@ -365,6 +369,8 @@ void SdlBackend::PlanGeometry(SDL_Texture* tex, BlendMode blend, Uint8 minAlpha,
     const int bx = static_cast<int>(std::floor(x0)) - 1, by = static_cast<int>(std::floor(y0)) - 1;
     Item& planned = items_.back();
     planned.bounds = {bx, by, static_cast<int>(std::ceil(x1)) + 1 - bx, static_cast<int>(std::ceil(y1)) + 1 - by};
+    if (copy) NoteDrawn(*copy, planned.bounds);
+    if (!mayDrawPart_) return;
     if (pathChanged) Changed(planned.bounds);
     if (tex && software_) {
         int w = 0, h = 0;
@@ -429,7 +435,21 @@ void SdlBackend::Changed(const SDL_Rect& r) {
 }
 
 void SdlBackend::Evicting(const Entry& e) {
-    if (e.lastUse >= shownStart_) changeAll_ = true;
+    // Draws from it in the frame on screen come out slightly different by another path.
+    if (e.lastUse < shownStart_) return;
+    if (e.drawnIn == shownStart_ && !SDL_RectEmpty(&e.drawn))
+        Changed(e.drawn);
+    else
+        changeAll_ = true;
+}
+
+void SdlBackend::NoteDrawn(Entry& copy, const SDL_Rect& bounds) {
+    if (copy.drawnIn != frameStart_ || SDL_RectEmpty(&copy.drawn)) {
+        copy.drawn = bounds;
+        copy.drawnIn = frameStart_;
+    } else {
+        SDL_UnionRect(&copy.drawn, &bounds, &copy.drawn);
+    }
 }
 
 void SdlBackend::SnapUprightQuads(const uint32_t* bi, uint32_t tris) {
@@ -512,11 +532,13 @@ void SdlBackend::PlanList(const DrawList& list) {
             const uint32_t* ri = bi + runStart * 3;
             int count = static_cast<int>((end - runStart) * 3);
             SDL_Texture* tinted = nullptr;
+            Entry* copy = nullptr;
             TintKey block{};
             bool fresh = false;
             if (runColor != kWhite && runColor != kMixed) {
                 block = RunBlock(*b.texture, ri, count, runColor);
-                tinted = TintedFor(*b.texture, tex, block, fresh);
+                copy = TintedFor(*b.texture, tex, block, fresh);
+                if (copy) tinted = copy->texture;
             }
             if (!tinted) {
                 PlanGeometry(tex, b.blend, runColor == kMixed ? minAlpha : Uint8(runColor >> 24), ri, count,
@@ -544,7 +566,7 @@ void SdlBackend::PlanList(const DrawList& list) {
             }
             // Based `lo` vertices early, the run's own indices land on the white copies.
             PlanGeometry(tinted, b.blend, 255, ri, count, b.texture->opaque() && (runColor >> 24) == 255, white - lo,
-                         hi + 1, fresh);
+                         hi + 1, fresh, copy);
         };
         // Scaled quads that come back frame after frame draw from stretched copies; what is
         // left goes in runs of one tint, in the original order.

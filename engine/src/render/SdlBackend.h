@@ -68,6 +68,10 @@ private:
         std::weak_ptr<const void> life;
         uint64_t lastUse = 0;  // submit count, for tinted copies
         uint64_t madeAt = 0;   // submit that (re)made the copy's pixels
+        // Copies: where the frame that last planned a draw from it (starting at submit
+        // drawnIn) put those draws, so taking the copy away redraws only there.
+        SDL_Rect drawn{};
+        uint64_t drawnIn = 0;
     };
     // One SDL call of a planned frame.
     struct Item {
@@ -161,7 +165,7 @@ private:
         }
     };
     // The copy, and (`fresh`) whether its pixels were made in this frame: what it draws changed.
-    SDL_Texture* PrescaledFor(const Texture& t, SDL_Texture* source, const ScaleKey& key, bool& fresh);
+    Entry* PrescaledFor(const Texture& t, SDL_Texture* source, const ScaleKey& key, bool& fresh);
     // Plans triangles t and t+1 of the batch as one cached pre-stretched copy when they form
     // an upright, unflipped, one-colour quad; false to leave them to the normal path.
     bool TryPrescaledQuad(const Texture& t, SDL_Texture* source, const uint32_t* tri, BlendMode blend);
@@ -171,7 +175,7 @@ private:
     // The block `key` of the texture with every texel multiplied by the key's colour (packed
     // RGBA8), made from `source` (its copy here) on the second frame in a row that asks for it;
     // nullptr until then.
-    SDL_Texture* TintedFor(const Texture& t, SDL_Texture* source, const TintKey& key, bool& fresh);
+    Entry* TintedFor(const Texture& t, SDL_Texture* source, const TintKey& key, bool& fresh);
     // The block of t that triangles `ri` read, as a tint key; whole when a block saves little.
     TintKey RunBlock(const Texture& t, const uint32_t* ri, int count, uint32_t color) const;
     // The entry's texture at w x h (t's size by default) for t, made or remade as needed.
@@ -179,14 +183,17 @@ private:
     bool Upload(Entry& e, const Texture& t, const uint8_t* pixels);
     // Plans one geometry call on the batch's vertices (or on `vertexBase` ones) with batch
     // indices.
+    // `copy`: the tinted copy `tex` is, whose drawn area is noted.
     void PlanGeometry(SDL_Texture* tex, BlendMode blend, Uint8 minAlpha, const uint32_t* indices, int count,
-                      bool opaqueSource, uint32_t vertexBase, uint32_t vertexCount, bool pathChanged);
+                      bool opaqueSource, uint32_t vertexBase, uint32_t vertexCount, bool pathChanged,
+                      Entry* copy = nullptr);
     // Upright textured quads SDL will draw as a stretched copy: a clipped one would sample
     // differently, so a partial redraw draws each whole or not at all.
     void NoteStretchedQuads(const Item& item, int texW, int texH);
     void Changed(const SDL_Rect& r);
     // A copy drawn in the frame on screen is going: its draws fall back to another path.
     void Evicting(const Entry& e);
+    void NoteDrawn(Entry& copy, const SDL_Rect& bounds);
     void DrawItems(const SDL_Rect* clip);
 
     SDL_Renderer* renderer_ = nullptr;

@@ -406,6 +406,46 @@ TEST(CopyBudget, FollowsTheScreenAndTheLeastRecentlyDrawnCopiesMakeRoom) {
     EXPECT_TRUE(Near(target->ReadPixel(4 * 30 + 3, 3), kRed));
 }
 
+TEST(CopyBudget, ACopyTakenAwayRedrawsWhereItWasDrawnNotTheWholeScreen) {
+    // Four 1 MB pictures fill a small screen's 4 MB of tinted copies; two more drawn first take
+    // the room of two that the frame on screen drew from copies. A frame drawn in part must then
+    // redraw those two as well, and only as much as that.
+    std::string error;
+    auto partial = OffscreenTarget::Create(200, 200, error), whole = OffscreenTarget::Create(200, 200, error);
+    ASSERT_TRUE(partial && whole) << error;
+    std::vector<std::shared_ptr<Texture>> pics;
+    for (int i = 0; i < 6; ++i) pics.push_back(Texture::Create(512, 512, Color{1, 1, 1, 1}));
+    auto frame = [&](OffscreenTarget& t, bool withNew, const Rect* area) {
+        DrawList list;
+        Mesh m;
+        for (int i = withNew ? 4 : 0; i < (withNew ? 10 : 4); ++i) {
+            const int pic = i % 6;  // 4, 5 first, then 0 to 3
+            const float x = 10.0f + 30.0f * static_cast<float>(pic);
+            Mesh one;
+            for (Vec2 uv : {Vec2(0, 0), Vec2(1, 0), Vec2(0, 1)})
+                one.vertices.push_back({Vec2(x, 100) + uv * 25.0f, {0.9f, 0.4f, 0.2f, 1}, uv});
+            one.indices = {0, 1, 2};
+            list.DrawTriangles(pics[static_cast<size_t>(pic)].get(), one.vertices, one.indices);
+        }
+        t.BeginFrame(area);
+        t.AddClear(kBlack);
+        t.AddList(list);
+        return t.DrawFrame();
+    };
+    for (int f = 0; f < 3; ++f) frame(*partial, false, nullptr), frame(*whole, false, nullptr);
+    ASSERT_EQ(partial->tintedCopyBytes(), 4u << 20);
+    // The new pictures' own place is what changed; copies for them come on their second frame.
+    const Rect added{130, 99, 57, 27};
+    Rect drawn;
+    for (int f = 0; f < 2; ++f) drawn = frame(*partial, true, &added), frame(*whole, true, nullptr);
+    EXPECT_EQ(partial->tintedCopyBytes(), 4u << 20);
+    EXPECT_LT(drawn.width * drawn.height, 200.0f * 200.0f / 2);  // not the whole screen
+    EXPECT_LT(drawn.xMin(), 129.0f);                             // older pictures whose copies went were drawn again
+    std::vector<uint8_t> a, b;
+    ASSERT_TRUE(partial->ReadPixels(a) && whole->ReadPixels(b));
+    EXPECT_TRUE(a == b);
+}
+
 TEST(DrawListBatching, MergesConsecutiveDrawsOfOneTextureOnly) {
     auto a = Texture::Create(1, 1, kRed), b = Texture::Create(1, 1, kBlue);
     Mesh q;
