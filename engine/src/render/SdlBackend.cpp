@@ -78,7 +78,7 @@ size_t Bytes(int w, int h) {
 size_t SdlBackend::copyBudget() const {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    return std::clamp(3 * Bytes(w, h), kMinCopyBudget, kMaxCopyBudget);
+    return std::clamp(2 * Bytes(w, h), kMinCopyBudget, kMaxCopyBudget);
 }
 
 bool SdlBackend::Make(Entry& e, const Texture& t, int w, int h) {

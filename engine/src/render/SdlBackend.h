@@ -205,9 +205,10 @@ private:
     std::unordered_map<ScaleKey, Entry, ScaleHash> scaled_;
     AskTable<ScaleKey, ScaleHash> askedScaled_;
     static constexpr uint64_t kSteadyScaleSubmits = 4;
-    // Tinted copies and stretched copies each hold what three screens show (overdraw, and copies
+    // Tinted copies and stretched copies each hold what two screens show (overdraw, and copies
     // kept a moment after their last draw), within these bounds; no single copy is larger than
-    // kLargestCopy (a glyph page, 1024x1024, fits).
+    // kLargestCopy (a 1024x1024 picture fits). A copy evicted costs a redraw of where it was
+    // drawn and a new copy when it comes back.
     static constexpr size_t kMinCopyBudget = 4u << 20, kMaxCopyBudget = 12u << 20, kLargestCopy = 5u << 20;
     size_t scaledBytes_ = 0, tintedBytes_ = 0;
     bool releaseUploaded_ = false;

@@ -366,11 +366,11 @@ TEST_F(Offscreen, ATintedCopyCoversOnlyTheBlockDrawnAndLooksTheSame) {
 }
 
 TEST(CopyBudget, FollowsTheScreenAndTheLeastRecentlyDrawnCopiesMakeRoom) {
-    // Three screens' worth, within 4 and 12 MB.
+    // Two screens' worth, within 4 and 12 MB.
     const struct {
         int w, h;
         size_t budget;
-    } sizes[] = {{200, 200, 4u << 20}, {1280, 720, 3u * 1280 * 720 * 4}, {2560, 1600, 12u << 20}};
+    } sizes[] = {{200, 200, 4u << 20}, {1280, 720, 2u * 1280 * 720 * 4}, {2560, 1600, 12u << 20}};
     std::string error;
     for (const auto& c : sizes) {
         auto t = OffscreenTarget::Create(c.w, c.h, error);
