@@ -12,6 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "game/tracing/Approximately.h"
 #include "game/tracing/CompoundShape.h"
 #include "game/tracing/Curve.h"
 #include "game/tracing/Line.h"
@@ -30,12 +31,6 @@ constexpr float kFillStep = 0.02f;
 bool ParseInt(const std::string& s, int& out) {
     auto res = std::from_chars(s.data(), s.data() + s.size(), out);
     return !s.empty() && res.ec == std::errc() && res.ptr == s.data() + s.size();
-}
-
-bool Approximately(float a, float b) {
-    float tolerance =
-        std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), std::numeric_limits<float>::denorm_min() * 8);
-    return std::fabs(b - a) < tolerance;
 }
 
 const std::string& ActiveScene() {

@@ -7,16 +7,9 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
+#include "game/tracing/Approximately.h"
 
 namespace game {
-
-namespace {
-bool Approximately(float a, float b) {
-    float tolerance =
-        std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), std::numeric_limits<float>::denorm_min() * 8);
-    return std::fabs(b - a) < tolerance;
-}
-}  // namespace
 
 void TransformScale::TakeInitialScale() {
     initalScale = transform().localScale;

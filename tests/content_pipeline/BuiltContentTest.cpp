@@ -16,6 +16,7 @@
 #include <set>
 #include <sstream>
 
+#include "content_pipeline/ContentFiles.h"
 #include "src/Compress.h"
 #include "src/Geometry.h"
 #include "src/Image.h"
@@ -23,12 +24,11 @@
 #include "src/Wav.h"
 
 namespace fs = std::filesystem;
+using contentgen::test::kBuilt;
 using nlohmann::json;
 using namespace contentgen;
 
 namespace {
-
-const fs::path kBuilt = QUILLARY_BUILD_CONTENT;
 
 json Load(const std::string& name) {
     std::ifstream in(kBuilt / name);
@@ -91,7 +91,9 @@ TEST_F(BuiltContent, EveryWordStartsWithItsLetterAndHasItsPictureAndClips) {
         EXPECT_EQ(w["letters"][0], w["letterLatin"]) << id;
         // The mark quiz: letter plus one mark, never a hamza on alif, nothing more on the letter.
         EXPECT_EQ(w["tanweenEligible"].get<bool>(), letter[0] != U'ا') << id;
-        if (text.size() > 2) EXPECT_TRUE(text[2] != 0x0651 && text[2] != 0x0652) << id;
+        if (text.size() > 2) {
+            EXPECT_TRUE(text[2] != 0x0651 && text[2] != 0x0652) << id;
+        }
 
         // The picture: a square of real colour, not an empty or one-colour image.
         const fs::path png = kBuilt / "sprites" / (w["image"].get<std::string>() + ".png");
@@ -225,7 +227,9 @@ TEST_F(BuiltContent, StrokeEndsShowADotApartFromTheStartNumber) {
             EXPECT_NE(sprite(*start), sprite(*stop)) << where;
             const bool dot = path["components"][0]["fillMethod"] == "Point";  // a dot shows no end marker
             const float apart = glm::length(Point(start->at("position")) - Point(stop->at("position")));
-            if (!dot) EXPECT_GT(apart - (size(*start) + size(*stop)) / 2, 0.1f) << where << ": the markers touch";
+            if (!dot) {
+                EXPECT_GT(apart - (size(*start) + size(*stop)) / 2, 0.1f) << where << ": the markers touch";
+            }
         }
     }
 }

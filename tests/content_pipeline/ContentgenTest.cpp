@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "content_pipeline/ContentFiles.h"
 #include "src/Audio.h"
 #include "src/Compress.h"
 #include "src/Errors.h"
@@ -22,20 +23,14 @@
 #include "src/Words.h"
 
 namespace fs = std::filesystem;
+using contentgen::test::kSource;
+using contentgen::test::ReadJson;
 using nlohmann::json;
 using namespace contentgen;
 
 namespace {
 
-const fs::path kSource = QUILLARY_SOURCE_CONTENT;
 const std::string kFontDir = "/usr/share/fonts/truetype/noto";
-
-json ReadJson(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return json::parse(ss.str());
-}
 
 // The authored files, one field changed, written where the loaders can read them.
 class Fixture : public ::testing::Test {

@@ -8,25 +8,19 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "content_pipeline/ContentFiles.h"
 #include "src/Errors.h"
 #include "src/GameContent.h"
 #include "src/Letters.h"
 #include "src/Words.h"
 
 namespace fs = std::filesystem;
+using contentgen::test::kSource;
+using contentgen::test::ReadJson;
 using nlohmann::json;
 using namespace contentgen;
 
 namespace {
-
-const fs::path kSource = QUILLARY_SOURCE_CONTENT;
-
-json ReadJson(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return json::parse(ss.str());
-}
 
 std::string ErrorOf(const std::function<void()>& f) {
     try {

@@ -7,25 +7,19 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "content_pipeline/ContentFiles.h"
 #include "src/Errors.h"
 #include "src/Letters.h"
 #include "src/PuzzleAlbum.h"
 #include "src/Words.h"
 
 namespace fs = std::filesystem;
+using contentgen::test::kSource;
+using contentgen::test::ReadJson;
 using nlohmann::json;
 using namespace contentgen;
 
 namespace {
-
-const fs::path kSource = QUILLARY_SOURCE_CONTENT;
-
-json ReadJson(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return json::parse(ss.str());
-}
 
 class PuzzleAlbumContent : public ::testing::Test {
 protected:

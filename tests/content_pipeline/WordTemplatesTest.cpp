@@ -8,17 +8,17 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "content_pipeline/ContentFiles.h"
 #include "game/GameTestSupport.h"
 #include "game/letters/WordExample.h"
 #include "game/tracing/Shape.h"
 #include "src/Templates.h"
 
 namespace fs = std::filesystem;
+using contentgen::test::kBuilt;
 using nlohmann::json;
 
 namespace {
-
-const fs::path kBuilt = QUILLARY_BUILD_CONTENT;
 
 std::string Read(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -18,11 +18,13 @@
 #include "engine/render/Texture.h"
 
 using namespace engine;
+using engine::test::kBlack;
+using engine::test::kBlue;
+using engine::test::kGreen;
+using engine::test::kRed;
 using engine::test::Near;
 
 namespace {
-
-const Color kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1}, kBlue{0, 0, 1, 1}, kBlack = Color::Black();
 
 class Offscreen : public ::testing::Test {
 protected:

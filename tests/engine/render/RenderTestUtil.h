@@ -1,5 +1,5 @@
 #pragma once
-// Shared helpers for render tests: mesh coverage without a renderer, colour comparison.
+// Shared helpers for render tests: mesh coverage without a renderer, colour comparison, plain colours.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -39,5 +39,9 @@ inline ::testing::AssertionResult Near(const Color& a, const Color& b, float tol
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << Str(a) << " is not " << Str(b);
 }
+
+// The plain colours the render tests paint with.
+inline constexpr Color kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1}, kBlue{0, 0, 1, 1}, kBlack = Color::Black(),
+                                                                                kWhite = Color::White();
 
 }  // namespace engine::test

@@ -15,11 +15,13 @@
 #include "engine/render/SpriteShapeController.h"
 
 using namespace engine;
+using engine::test::kBlack;
+using engine::test::kBlue;
+using engine::test::kRed;
+using engine::test::kWhite;
 using engine::test::Near;
 
 namespace {
-
-const Color kRed{1, 0, 0, 1}, kBlue{0, 0, 1, 1}, kBlack = Color::Black(), kWhite = Color::White();
 
 class SceneRender : public engine::test::SceneFixture {};
 

@@ -25,7 +25,7 @@ TEST_F(CameraFitTest, ShowsAtLeastTheAskedAreaOnWideAndTallScreens) {
 
 // A play area that re-flows narrower upright asks for its own width there, and only there.
 TEST_F(CameraFitTest, AnUprightWidthHoldsOnlyOnTallScreens) {
-    for (const auto [width, height, size] : {std::tuple{1280, 720, 5.0f}, std::tuple{800, 1280, 9.6f}}) {
+    for (const auto& [width, height, size] : {std::tuple{1280, 720, 5.0f}, std::tuple{800, 1280, 9.6f}}) {
         engine.SetScreenSize(width, height);
         LoadAndStart("Fit", R"({"objects": [{"name": "Cam", "tag": "MainCamera", "components": [
             {"type": "Camera"}, {"type": "CameraFit", "minWidth": 16, "minHeight": 10, "uprightMinWidth": 12}]}]})");

@@ -94,7 +94,9 @@ TEST_P(ResetDuringRoutines, NothingStaysPaintedAndOnlyAFreshTraceFinishes) {
     for (int i = 0; i < 3; ++i) {
         EXPECT_FALSE(Path(i)->completed) << i;
         EXPECT_EQ(Path(i)->tracedPoints, 0) << i;
-        if (auto* fill = Path(i)->fillImage.Get()) EXPECT_LE(fill->fillAmount, 0) << i;  // drained
+        if (auto* fill = Path(i)->fillImage.Get()) {
+            EXPECT_LE(fill->fillAmount, 0) << i;  // drained
+        }
     }
 
     if (c.helpAfterReset) {
@@ -117,7 +119,9 @@ TEST_F(TracingTiming, HelpOnTheLastStrokeHidesItsNumbers) {
     for (int i = 0; i < 3; ++i) game->HelpUser();
     for (int i = 0; i < 3; ++i) {
         EXPECT_FALSE(Path(i)->firstNumber->object().activeSelf()) << i;
-        if (Path(i)->secondNumber) EXPECT_FALSE(Path(i)->secondNumber->object().activeSelf()) << i;
+        if (Path(i)->secondNumber) {
+            EXPECT_FALSE(Path(i)->secondNumber->object().activeSelf()) << i;
+        }
     }
 }
 

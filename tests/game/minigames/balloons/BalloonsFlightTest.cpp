@@ -38,7 +38,9 @@ TEST_F(BalloonsTest, TheFirstBalloonComesOneDelayAfterTheStartThenOneEveryDelay)
         sprites.insert(b->balloon->sprite.name);
         EXPECT_EQ(b->magnet.Get(), &Find("Magnet")->transform());
         // Started balloons show their letter (the newest starts next frame).
-        if (i < BalloonCount() - 1) EXPECT_EQ(b->letterImage->sprite.name, "letters-test/thumb");
+        if (i < BalloonCount() - 1) {
+            EXPECT_EQ(b->letterImage->sprite.name, "letters-test/thumb");
+        }
     }
     for (auto& l : letters) EXPECT_TRUE(shortList.count(l)) << l;
     EXPECT_EQ(sprites, (std::set<std::string>{"letters-test/thumb", "letters-test/red-blue"}));
