@@ -21,7 +21,7 @@ sanitize="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function -fn
 mkdir -p "$build"
 # -O0 with line tables only: half the build time of -O1 on two cores, readable stack traces.
 if ! CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -gline-tables-only" -DQUILLARY_FUZZ=ON -DQUILLARY_BENCH=OFF \
+    "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -gline-tables-only" -DQUILLARY_FUZZ=ON -DQUILLARY_BENCH=OFF -DQUILLARY_BATCH_SIZE=8 \
     "-DCMAKE_CXX_FLAGS=$sanitize" "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" \
     >"$build/configure.log" 2>&1; then
   cat "$build/configure.log"
