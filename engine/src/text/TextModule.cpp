@@ -14,7 +14,7 @@ class TextSystem : public System {
 public:
     explicit TextSystem(TextService& service) : service_(service) {}
     void OnSceneUnloaded() override { service_.TrimAtlas(kKeptPages); }
-    static constexpr int kKeptPages = 4;  // 1 MB each
+    static constexpr int kKeptPages = 2;  // 1 MB each
 
 private:
     TextService& service_;
