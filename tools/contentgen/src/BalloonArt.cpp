@@ -12,10 +12,6 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-float Coverage(float signedDistance) {
-    return std::clamp(0.5f - signedDistance, 0.f, 1.f);
-}
-
 Color8 Mix(Color8 a, Color8 b, float t) {
     t = std::clamp(t, 0.f, 1.f);
     auto m = [t](uint8_t x, uint8_t y) { return uint8_t(std::lround(x + (y - x) * t)); };

@@ -57,11 +57,6 @@ void RgbaImage::DrawMask(const GrayImage& mask, int x, int y, Color8 c) {
 
 namespace {
 
-// Coverage of a pixel by a signed distance (negative inside), one-pixel ramp.
-float Coverage(float signedDistance) {
-    return std::clamp(0.5f - signedDistance, 0.f, 1.f);
-}
-
 float SegmentDistance(float px, float py, float x0, float y0, float x1, float y1) {
     const float dx = x1 - x0, dy = y1 - y0;
     const float len2 = dx * dx + dy * dy;

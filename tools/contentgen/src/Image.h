@@ -1,6 +1,7 @@
 #pragma once
 // Plain 8-bit images for the pipeline: coverage masks and straight-alpha RGBA, PNG in and out,
 // and the few drawing operations that previews and the contact sheet need.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -69,5 +70,10 @@ RgbaImage WhiteFromMask(const GrayImage& mask);
 // Resamples to the given size with a separable Catmull-Rom filter (area-averaged when shrinking),
 // in premultiplied space so transparent edges keep no dark fringe.
 RgbaImage Resize(const RgbaImage& src, int width, int height);
+
+// Coverage of a pixel by a signed distance to an edge (negative inside): a one-pixel ramp.
+inline float Coverage(float signedDistance) {
+    return std::clamp(0.5f - signedDistance, 0.f, 1.f);
+}
 
 }  // namespace contentgen
