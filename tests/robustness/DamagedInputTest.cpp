@@ -220,17 +220,32 @@ TEST_F(Damaged, EveryShippedTemplateDamagedLeavesTheScenesUsingItRunning) {
     for (const char* needed : {"PuzzleAlbum", "SnakePaths", "ArabicLetters", "Balloon", "PuzzleBrick", "RopeRig"})
         EXPECT_TRUE(templates.count(needed)) << needed;
 
+    // What each file names, read once: the text between every two neighbouring quotes, so a name
+    // (which holds no quote) is in the set exactly when the file holds it in quotes.
+    auto quotedIn = [](const std::map<std::string, std::string>& files) {
+        std::map<std::string, std::set<std::string>> names;
+        for (const auto& [file, text] : files) {
+            std::set<std::string>& found = names[file];
+            for (size_t a = text.find('"'), b; a != std::string::npos; a = b) {
+                b = text.find('"', a + 1);
+                if (b == std::string::npos) break;
+                found.insert(text.substr(a + 1, b - a - 1));
+            }
+        }
+        return names;
+    };
+    const auto sceneNames = quotedIn(scenes), templateNames = quotedIn(templates);
     // The scenes placing `name`: those naming it, and those placing a template that names it.
     auto users = [&](const std::string& name) {
         std::set<std::string> found, seen{name};
         std::vector<std::string> todo{name};
         while (!todo.empty()) {
-            const std::string quoted = "\"" + todo.back() + "\"";
+            const std::string named = todo.back();
             todo.pop_back();
-            for (const auto& [scene, text] : scenes)
-                if (text.find(quoted) != std::string::npos) found.insert(scene);
-            for (const auto& [other, text] : templates)
-                if (text.find(quoted) != std::string::npos && seen.insert(other).second) todo.push_back(other);
+            for (const auto& [scene, names] : sceneNames)
+                if (names.count(named)) found.insert(scene);
+            for (const auto& [other, names] : templateNames)
+                if (names.count(named) && seen.insert(other).second) todo.push_back(other);
         }
         return found;
     };
