@@ -95,7 +95,8 @@ endfunction()
 # rebuilds only its own folder's batches. A batch file includes its sources by paths relative to
 # itself: ccache then sees the same text in every checkout and shares its entries between them.
 # Files of one batch share one scope: names at file level (in an anonymous namespace too) must
-# differ between the files of a folder. A file that cannot share is left out with
+# differ between the files of a folder (-DQUILLARY_BATCH_SIZE=1000 builds each folder as one unit
+# and so shows every clash at once). A file that cannot share is left out with
 #   set_source_files_properties(FILE PROPERTIES QUILLARY_NO_BATCH ON).
 set(QUILLARY_BATCH_SIZE 0 CACHE STRING "Most files per batched translation unit (0: file by file)")
 function(quillary_batch_sources target)
