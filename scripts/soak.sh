@@ -25,7 +25,12 @@ rounds="${ROUNDS:-10}"
 window_rounds="${WINDOW_ROUNDS:-3}"
 window_letters="${WINDOW_LETTERS:-100}"
 legs="${SOAK_LEGS:-letters games${SOAK_WINDOW:+ window}}"
-legs="${legs/window/window-games window-letters}"
+# "window" alone stands for both window legs (a substitution would also hit "window-letters").
+expanded=""
+for leg in $legs; do
+  if [ "$leg" = window ]; then expanded+=" window-games window-letters"; else expanded+=" $leg"; fi
+done
+legs="${expanded# }"
 base_rounds="${GAMES_BASE:-2}"
 for n in "$rounds" "$window_rounds"; do
   if [ "$n" -le "$base_rounds" ]; then
