@@ -99,11 +99,16 @@ void BM_SceneFrame(benchmark::State& state) {
     Engine engine(config);
     RegisterRenderModule(engine);
     RegisterTextModule(engine);
-    const std::string text = withText ? std::string(R"(, "children": [{"name": "Line", "components": [
+    // Appended piece by piece: g++ 12 misreads `std::string(...) + kLine + ...` as a write out of
+    // bounds (-Warray-bounds) once the standard headers come from the precompiled header.
+    std::string text;
+    if (withText) {
+        text = R"(, "children": [{"name": "Line", "components": [
         {"type": "RectTransform", "sizeDelta": [1920, 400]},
-        {"type": "ArabicText", "fontSize": 72, "text": ")") +
-                                            kLine + R"("}]}])"
-                                      : "";
+        {"type": "ArabicText", "fontSize": 72, "text": ")";
+        text += kLine;
+        text += R"("}]}])";
+    }
     const std::string json = R"({"objects": [
         {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
         {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}])" +
