@@ -13,8 +13,8 @@
 #  3. window (SOAK_WINDOW=1, under Xvfb, real time): the same games tour in a window for
 #     WINDOW_ROUNDS rounds (default 3), checked the same way, and WINDOW_LETTERS letters (default
 #     100, about half an hour). A window's letter lines vary with what is on screen at that
-#     moment (a few MB either way), so its letters compare the highest line of the first pass
-#     (letters 1-28) with the highest of the rest: within 5 %.
+#     moment (a few MB either way), so its letters compare the mean line of the second round
+#     (letters 29-56) with the mean of the last 28 letters: within 5 %.
 # SOAK_LEGS picks legs (default "letters games", plus "window" with SOAK_WINDOW=1; "window" is
 # "window-games window-letters").
 set -uo pipefail
@@ -110,16 +110,23 @@ check() {
   fi
 }
 
-# check_letter_peaks NAME OUT RC BASE LAST: the highest letter line of letters 1-BASE against the
-# highest of BASE+1-LAST.
-check_letter_peaks() {
+# check_letter_rounds NAME OUT RC BASE LAST: the mean letter line of the second round (letters
+# BASE+1 to 2*BASE, after the first met every letter) against the mean of the last BASE letters.
+# Each round holds every letter once, so what is on screen averages out.
+check_letter_rounds() {
   local name="$1" out="$2" rc="$3" base="$4" last="$5"
-  local early late
-  early="$(sed -n "s/.*autoplay: letter \([0-9]*\) done.*resident memory \([0-9]*\) kB.*/\1 \2/p" "$out" |
-    awk -v b="$base" '$1 <= b && $2 > m { m = $2 } END { if (m) print m }')"
-  late="$(sed -n "s/.*autoplay: letter \([0-9]*\) done.*resident memory \([0-9]*\) kB.*/\1 \2/p" "$out" |
-    awk -v b="$base" '$1 > b && $2 > m { m = $2 } END { if (m) print m }')"
-  if [ "$rc" -ne 0 ] || [ -z "$early" ] || [ -z "$late" ] || [ -z "$(kb "$out" letter "$last")" ]; then
+  if [ "$last" -lt $((3 * base)) ]; then
+    echo "soak $name: FAILED: $last letters are too few to compare rounds of $base (at least $((3 * base)))"
+    failed=1
+    return
+  fi
+  local lines early late
+  lines="$(sed -n "s/.*autoplay: letter \([0-9]*\) done.*resident memory \([0-9]*\) kB.*/\1 \2/p" "$out")"
+  early="$(awk -v a=$((base + 1)) -v b=$((2 * base)) '$1 >= a && $1 <= b { s += $2; n++ }
+    END { if (n == b - a + 1) printf "%.0f", s / n }' <<<"$lines")"
+  late="$(awk -v a=$((last - base + 1)) -v b="$last" '$1 >= a && $1 <= b { s += $2; n++ }
+    END { if (n == b - a + 1) printf "%.0f", s / n }' <<<"$lines")"
+  if [ "$rc" -ne 0 ] || [ -z "$early" ] || [ -z "$late" ]; then
     echo "soak $name: FAILED: the run did not finish $last letters cleanly (exit $rc)"
     grep -E "\[error\]" "$work/$name.log" 2>/dev/null | head -5
     failed=1
@@ -127,8 +134,8 @@ check_letter_peaks() {
   fi
   local growth
   growth="$(awk -v a="$early" -v b="$late" 'BEGIN { printf "%.1f", (b - a) * 100.0 / a }')"
-  echo "soak $name: $last letters; highest resident memory at a letter's end in letters 1-$base:" \
-    "$((early / 1024)) MB, in letters $((base + 1))-$last: $((late / 1024)) MB ($growth %)"
+  echo "soak $name: $last letters; mean resident memory at a letter's end over letters $((base + 1))-$((2 * base)):" \
+    "$((early / 1024)) MB, over letters $((last - base + 1))-$last: $((late / 1024)) MB ($growth %)"
   if awk -v g="$growth" 'BEGIN { exit (g > 5.0) ? 0 : 1 }'; then
     echo "soak $name: FAILED: more than 5 % growth"
     failed=1
@@ -167,7 +174,7 @@ for leg in $legs; do
       SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x720x24" "$app" --autoplay --letters "$window_letters" \
         --prefs "$work/window-letters.db" --log "$work/window-letters.log" \
         --fail-on-error >"$work/window-letters.out" 2>/dev/null
-      check_letter_peaks window-letters "$work/window-letters.out" $? "${SOAK_BASE:-28}" "$window_letters"
+      check_letter_rounds window-letters "$work/window-letters.out" $? "${SOAK_BASE:-28}" "$window_letters"
       ;;
     *)
       echo "soak: unknown leg '$leg' (letters, games, window, window-games, window-letters)"
