@@ -62,6 +62,24 @@ peak() {
     awk -v a="$2" -v b="$3" '$1 >= a && $1 <= b && $2 > m { m = $2 } END { if (m) print m }'
 }
 
+# unfinished NAME LAST WHAT RC: a run that ended early or without its figures.
+unfinished() {
+  echo "soak $1: FAILED: the run did not finish $2 $3s cleanly (exit $4)"
+  grep -E "\[error\]" "$work/$1.log" 2>/dev/null | head -5
+  failed=1
+}
+
+# growth EARLY LATE: the percentage from one figure to the other.
+growth() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", (b - a) * 100.0 / a }'; }
+
+# judge NAME GROWTH: more than 5 % fails the leg.
+judge() {
+  if awk -v g="$2" 'BEGIN { exit (g > 5.0) ? 0 : 1 }'; then
+    echo "soak $1: FAILED: more than 5 % growth"
+    failed=1
+  fi
+}
+
 # check_rounds NAME OUT RC ROUNDS: the base is the first GAMES_BASE rounds, the rest stay within 5 %.
 check_rounds() {
   local name="$1" out="$2" rc="$3" last="$4" base="${GAMES_BASE:-2}"
@@ -69,23 +87,18 @@ check_rounds() {
   early="$(peak "$out" 1 "$base")"
   late="$(peak "$out" $((base + 1)) "$last")"
   if [ "$rc" -ne 0 ] || [ -z "$early" ] || [ -z "$late" ] || [ -z "$(kb "$out" round "$last")" ]; then
-    echo "soak $name: FAILED: the run did not finish $last rounds cleanly (exit $rc)"
-    grep -E "\[error\]" "$work/$name.log" 2>/dev/null | head -5
-    failed=1
+    unfinished "$name" "$last" round "$rc"
     return
   fi
-  local growth games
-  growth="$(awk -v a="$early" -v b="$late" 'BEGIN { printf "%.1f", (b - a) * 100.0 / a }')"
+  local grew games
+  grew="$(growth "$early" "$late")"
   games="$(sed -n "s/.*autoplay: round $last done, \([0-9]*\) games.*/\1/p" "$out")"
   local high
   high="$(sed -n "s/.*highest in the round \([0-9]*\) kB.*/\1/p" "$out" | sort -n | tail -1)"
   echo "soak $name: $last rounds, $games games; resident memory back in the menu, highest in rounds 1-$base:" \
-    "$((early / 1024)) MB, in rounds $((base + 1))-$last: $((late / 1024)) MB ($growth %);" \
+    "$((early / 1024)) MB, in rounds $((base + 1))-$last: $((late / 1024)) MB ($grew %);" \
     "highest after any game: $((high / 1024)) MB"
-  if awk -v g="$growth" 'BEGIN { exit (g > 5.0) ? 0 : 1 }'; then
-    echo "soak $name: FAILED: more than 5 % growth"
-    failed=1
-  fi
+  judge "$name" "$grew"
 }
 
 # check NAME OUT RC WHAT BASE LAST: prints the figures and the verdict of one run.
@@ -95,19 +108,14 @@ check() {
   early="$(kb "$out" "$what" "$base")"
   late="$(kb "$out" "$what" "$last")"
   if [ "$rc" -ne 0 ] || [ -z "$early" ] || [ -z "$late" ]; then
-    echo "soak $name: FAILED: the run did not finish $last ${what}s cleanly (exit $rc)"
-    grep -E "\[error\]" "$work/$name.log" 2>/dev/null | head -5
-    failed=1
+    unfinished "$name" "$last" "$what" "$rc"
     return
   fi
-  local growth
-  growth="$(awk -v a="$early" -v b="$late" 'BEGIN { printf "%.1f", (b - a) * 100.0 / a }')"
+  local grew
+  grew="$(growth "$early" "$late")"
   echo "soak $name: $last ${what}s; resident memory after $what $base: $((early / 1024)) MB, after $what $last:" \
-    "$((late / 1024)) MB ($growth % since $what $base)"
-  if awk -v g="$growth" 'BEGIN { exit (g > 5.0) ? 0 : 1 }'; then
-    echo "soak $name: FAILED: more than 5 % growth"
-    failed=1
-  fi
+    "$((late / 1024)) MB ($grew % since $what $base)"
+  judge "$name" "$grew"
 }
 
 # check_letter_rounds NAME OUT RC BASE LAST: the mean letter line of the second round (letters
@@ -127,19 +135,14 @@ check_letter_rounds() {
   late="$(awk -v a=$((last - base + 1)) -v b="$last" '$1 >= a && $1 <= b { s += $2; n++ }
     END { if (n == b - a + 1) printf "%.0f", s / n }' <<<"$lines")"
   if [ "$rc" -ne 0 ] || [ -z "$early" ] || [ -z "$late" ]; then
-    echo "soak $name: FAILED: the run did not finish $last letters cleanly (exit $rc)"
-    grep -E "\[error\]" "$work/$name.log" 2>/dev/null | head -5
-    failed=1
+    unfinished "$name" "$last" letter "$rc"
     return
   fi
-  local growth
-  growth="$(awk -v a="$early" -v b="$late" 'BEGIN { printf "%.1f", (b - a) * 100.0 / a }')"
+  local grew
+  grew="$(growth "$early" "$late")"
   echo "soak $name: $last letters; mean resident memory at a letter's end over letters $((base + 1))-$((2 * base)):" \
-    "$((early / 1024)) MB, over letters $((last - base + 1))-$last: $((late / 1024)) MB ($growth %)"
-  if awk -v g="$growth" 'BEGIN { exit (g > 5.0) ? 0 : 1 }'; then
-    echo "soak $name: FAILED: more than 5 % growth"
-    failed=1
-  fi
+    "$((early / 1024)) MB, over letters $((last - base + 1))-$last: $((late / 1024)) MB ($grew %)"
+  judge "$name" "$grew"
 }
 
 for leg in $legs; do
