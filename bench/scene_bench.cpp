@@ -3,7 +3,6 @@
 // 1280x720 with the software renderer. Heap allocations per frame come from a counting
 // operator new in this binary. Budgets: update 0.3 ms, update + render 4 ms (budget_ms).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cmath>
@@ -20,6 +19,7 @@
 #include "game/tracing_game/RobotChild.h"
 #include "runtime/Runtime.h"
 #include "support/CountingAllocator.h"
+#include "support/SceneEngine.h"
 
 using bench::allocations;
 
@@ -36,24 +36,9 @@ std::vector<std::string> SceneNames() {
 }
 
 struct SceneRun {
-    explicit SceneRun(const std::string& scene)
-        : prefs(std::filesystem::temp_directory_path() / ("quillary-bench-" + std::to_string(::getpid()) + ".db")) {
-        engine::EngineConfig config;
-        config.contentRoots = app::DefaultContentRoots();
-        config.screenWidth = 1280;
-        config.screenHeight = 720;
-        engine = std::make_unique<engine::Engine>(config);
-        app::RunOptions options;
-        options.headless = true;
-        options.prefsFile = prefs.string();
-        app::SetUpEngine(*engine, options);
+    explicit SceneRun(const std::string& scene) : prefs("scene"), engine(bench::MakeSceneEngine(prefs)) {
         ok = engine->LoadSceneNow(scene);
         engine->input().QueuePointer(Finger(), true);
-    }
-    ~SceneRun() {
-        engine.reset();
-        std::error_code ec;
-        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(prefs.string() + suffix, ec);
     }
     // A finger going round the middle of the screen, one step a frame.
     engine::Vec2 Finger() {
@@ -65,7 +50,7 @@ struct SceneRun {
         engine->Frame(1.0 / 60);
     }
 
-    std::filesystem::path prefs;
+    bench::ScratchPrefs prefs;  // before the engine: the file goes after the engine closed it
     std::unique_ptr<engine::Engine> engine;
     bool ok = false;
     int step = 0;

@@ -308,18 +308,9 @@ bool RescaledUpright(const Object& o) {
 // Every active overlay button of each screen at one screen size, keyed by screen and button
 // path (the smallest where several share a path).
 std::map<std::string, ButtonSide> ButtonSides(int width, int height) {
-    Log::Clear();
-    Log::SetEcho(false);
-    EngineConfig config;
-    config.contentRoots = app::DefaultContentRoots();
-    config.screenWidth = width;
-    config.screenHeight = height;
-    Engine engine(config);
-    app::RunOptions options;
-    options.headless = true;
-    options.prefsFile =
-        (fs::temp_directory_path() / ("quillary-targets-" + std::to_string(::getpid()) + ".db")).string();
-    app::SetUpEngine(engine, options);
+    const std::string prefsFile = ScratchPrefsPath("targets");
+    auto owned = MakeShippedEngine(prefsFile, width, height);
+    Engine& engine = *owned;
     std::map<std::string, ButtonSide> sides;
     for (const ScreenWait& screen : kButtonScreens) {
         game::ShapesManager::Shape::selectedShapeID = 4;
@@ -337,7 +328,7 @@ std::map<std::string, ButtonSide> ButtonSides(int width, int height) {
             if (!fresh) it->second.px = std::min(it->second.px, px);
         }
     }
-    for (const char* side : {"", "-wal", "-shm"}) fs::remove(options.prefsFile + side);
+    RemovePrefsFile(prefsFile);
     return sides;
 }
 
@@ -388,18 +379,9 @@ TEST(RopeLayout, TheBeamStaysJustAboveTheHooksOnEitherSide) {
         bool hooksLowered;
     };
     for (Case c : {Case{1280, 720, false}, Case{800, 1280, true}}) {
-        Log::Clear();
-        Log::SetEcho(false);
-        EngineConfig config;
-        config.contentRoots = app::DefaultContentRoots();
-        config.screenWidth = c.w;
-        config.screenHeight = c.h;
-        Engine engine(config);
-        app::RunOptions options;
-        options.headless = true;
-        options.prefsFile =
-            (fs::temp_directory_path() / ("quillary-rope-" + std::to_string(::getpid()) + ".db")).string();
-        app::SetUpEngine(engine, options);
+        const std::string prefsFile = ScratchPrefsPath("rope");
+        auto owned = MakeShippedEngine(prefsFile, c.w, c.h);
+        Engine& engine = *owned;
         ASSERT_TRUE(engine.LoadSceneNow("Rope"));
         for (int i = 0; i < 5; ++i) engine.Frame(1.0 / 60);
         auto* rounds = engine.FindObjectOfType<game::CutTheRope::LetterRounds>();
@@ -409,7 +391,7 @@ TEST(RopeLayout, TheBeamStaysJustAboveTheHooksOnEitherSide) {
         EXPECT_EQ(hookY < rounds->hookHeight - 0.01f, c.hooksLowered) << c.w << "x" << c.h;
         EXPECT_NEAR(beam->transform().position().y - hookY, 4.55f - rounds->hookHeight, 1e-3f) << c.w << "x" << c.h;
         for (const auto& e : Log::Entries()) EXPECT_NE(e.level, LogLevel::Error) << e.message;
-        for (const char* side : {"", "-wal", "-shm"}) fs::remove(options.prefsFile + side);
+        RemovePrefsFile(prefsFile);
     }
 }
 
@@ -417,18 +399,9 @@ TEST(RopeLayout, TheBeamStaysJustAboveTheHooksOnEitherSide) {
 // either screen shape: it fades and goes before its touch circle reaches the buttons' band.
 TEST(BalloonsLayout, NoBalloonThatCanBePoppedEverLiesUnderAButton) {
     for (auto [w, h] : {std::pair{1280, 720}, std::pair{800, 1280}}) {
-        Log::Clear();
-        Log::SetEcho(false);
-        EngineConfig config;
-        config.contentRoots = app::DefaultContentRoots();
-        config.screenWidth = w;
-        config.screenHeight = h;
-        Engine engine(config);
-        app::RunOptions options;
-        options.headless = true;
-        options.prefsFile =
-            (fs::temp_directory_path() / ("quillary-balloons-" + std::to_string(::getpid()) + ".db")).string();
-        app::SetUpEngine(engine, options);
+        const std::string prefsFile = ScratchPrefsPath("balloons");
+        auto owned = MakeShippedEngine(prefsFile, w, h);
+        Engine& engine = *owned;
         ASSERT_TRUE(engine.LoadSceneNow("Balloons"));
         const Camera* camera = nullptr;
         std::vector<RectTransform*> buttons;
@@ -473,7 +446,7 @@ TEST(BalloonsLayout, NoBalloonThatCanBePoppedEverLiesUnderAButton) {
         EXPECT_GT(faded, 0) << w << "x" << h << ": no balloon came near the top";
         EXPECT_GE(gone, 5) << w << "x" << h << ": balloons went out of reach";
         for (const auto& e : Log::Entries()) EXPECT_NE(e.level, LogLevel::Error) << e.message;
-        for (const char* side : {"", "-wal", "-shm"}) fs::remove(options.prefsFile + side);
+        RemovePrefsFile(prefsFile);
     }
 }
 

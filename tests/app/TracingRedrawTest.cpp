@@ -2,54 +2,32 @@
 // against the same frames drawn whole: the guiding hand moving, the fill growing under the
 // robot child's finger, the celebration popup opening with its stars.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/ShippedEngineTest.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderTarget.h"
 #include "game/tracing/Shape.h"
 #include "game/tracing/ShapesManager.h"
 #include "game/tracing_game/RobotChild.h"
-#include "runtime/Runtime.h"
 
 using namespace engine;
-namespace fs = std::filesystem;
 
 namespace {
 
 // Small enough to stay quick, large enough for the real layout.
 constexpr int kWidth = 640, kHeight = 360;
 
-class TracingRedraw : public ::testing::Test {
+class TracingRedraw : public ShippedEngineTest {
 protected:
-    TracingRedraw() {
-        Log::Clear();
-        Log::SetEcho(false);
-        prefs = fs::temp_directory_path() / ("quillary-redraw-" + std::to_string(::getpid()) + ".db");
-        EngineConfig config;
-        config.contentRoots = app::DefaultContentRoots();
-        config.screenWidth = kWidth;
-        config.screenHeight = kHeight;
-        engine = std::make_unique<Engine>(config);
-        app::RunOptions options;
-        options.headless = true;
-        options.prefsFile = prefs.string();
-        app::SetUpEngine(*engine, options);
+    TracingRedraw() : ShippedEngineTest("redraw", kWidth, kHeight) {
         std::string error;
         window = OffscreenTarget::Create(kWidth, kHeight, error);
         whole = OffscreenTarget::Create(kWidth, kHeight, error);
-    }
-    ~TracingRedraw() override {
-        window.reset();
-        whole.reset();
-        engine.reset();
-        for (const char* side : {"", "-wal", "-shm"}) fs::remove(prefs.string() + side);
     }
 
     // One frame of a window; false once a frame differs from the whole draw.
@@ -74,8 +52,6 @@ protected:
         return false;
     }
 
-    fs::path prefs;
-    std::unique_ptr<Engine> engine;
     std::unique_ptr<OffscreenTarget> window, whole;
     std::vector<uint8_t> kept, full;
     int partial = 0;

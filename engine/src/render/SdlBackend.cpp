@@ -444,7 +444,7 @@ void SdlBackend::Evicting(const Entry& e) {
 }
 
 void SdlBackend::NoteDrawn(Entry& copy, const SDL_Rect& bounds) {
-    if (copy.drawnIn != frameStart_ || SDL_RectEmpty(&copy.drawn)) {
+    if (copy.drawnIn != frameStart_) {
         copy.drawn = bounds;
         copy.drawnIn = frameStart_;
     } else {
